@@ -1,0 +1,15 @@
+# Unpacks a gzip'd PSF font and writes it out as a C++ byte array:
+#   namespace zeltra { extern const unsigned char kFontPsf[]; extern const unsigned long kFontPsfSize; }
+get_filename_component(out_dir ${OUT} DIRECTORY)
+file(MAKE_DIRECTORY ${out_dir})
+set(raw ${OUT}.psf)
+execute_process(COMMAND gzip -dc ${PSF} OUTPUT_FILE ${raw} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cannot unpack font ${PSF} (is console-setup-linux installed? run scripts/setup.sh)")
+endif()
+file(READ ${raw} hex HEX)
+string(LENGTH "${hex}" hex_len)
+math(EXPR size "${hex_len} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "((0x..,){16})" "\\1\n" bytes "${bytes}")
+file(WRITE ${OUT} "// Generated from ${PSF}; do not edit.\nnamespace zeltra {\nextern const unsigned char kFontPsf[];\nextern const unsigned long kFontPsfSize;\nconst unsigned char kFontPsf[] = {\n${bytes}\n};\nconst unsigned long kFontPsfSize = ${size};\n}\n")

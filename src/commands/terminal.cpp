@@ -1,0 +1,7 @@
+#include "commands/terminal.h"
+
+namespace zeltra {
+
+void load_key_macros(Program&) {}
+
+}  // namespace zeltra

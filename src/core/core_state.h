@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace zeltra {
+
+// Start-up settings ("zeltra.ini" or the setup dialogue).
+struct Config {
+  uint8_t redundant_flag = 0;  // 1 switch unit + Unit A + Unit B; 0 one transceiver
+  int user_addr = 0;           // 16-bit device address
+  int com_port = 0;            // 0-3 for COM1-COM4
+  uint8_t user_br = 0;         // baud-rate index: 0 9600, 1 4800, 2 2400, 3 1200, 4 600, 5 300, 6 19200
+  std::string baud_text;       // the rate as decimal text; at most kBaudTextMax characters
+  uint8_t user_ps = 0;         // 0 even/7, 1 odd/7, 2 none/8; always 2 stop bits
+  uint8_t display_type = 0;    // 1 LCD colour scheme
+  uint8_t settings_loaded = 0;
+};
+constexpr std::size_t kBaudTextMax = 6;
+
+// Colour roles (standard 16-colour palette indexes), set at start-up from display_type.
+struct Colours {
+  int alarm_colour = 0;
+  int select_colour = 0;
+  int text_colour = 0;
+  int dim_colour = 0;
+  int frame_colour = 0;
+  int back_colour = 0;
+  int logo_colour = 0;
+  int mark_colour = 0;
+};
+
+constexpr std::size_t kReplyBufferSize = 176;
+
+// The application core: start-up, the main loop, its half-second clock and poll schedule.
+struct CoreState {
+  Config config;
+  Colours colours;
+
+  int8_t tick_counter = 0;  // half-second ticks; the schedule keeps it small
+  uint8_t half_phase = 0;   // 1 when the last clock reading had hundredths >= 50
+  int8_t cursor_tick = 0;   // the tick at which the cursor blink last changed
+
+  // Schedule thresholds T1, T2, T3 in ticks.
+  int unit_a_slot_start = 8;
+  int unit_b_slot_start = 16;
+  int cycle_end = 24;
+
+  uint8_t switch_slot_done = 0;
+  uint8_t unit_a_slot_done = 0;
+  uint8_t unit_b_slot_done = 0;
+  uint8_t polled_unit = 0;  // 0 switch unit, 1 Unit A, 2 Unit B
+
+  uint8_t rx_data_flag = 0;     // set by receive_callback
+  uint8_t reply_timed_out = 0;  // set by reply_timeout_callback
+  uint8_t reply_complete = 0;   // a ']' has been stored
+
+  char reply_buffer[kReplyBufferSize] = {};  // always NUL-terminated
+  std::size_t reply_write_pos = 0;
+
+  uint8_t exit_requested = 0;
+};
+
+}  // namespace zeltra

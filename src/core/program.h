@@ -1,0 +1,30 @@
+#pragma once
+#include "commands/command_state.h"
+#include "core/core_state.h"
+#include "link/link_state.h"
+#include "platform/platform.h"
+#include "screens/screen_state.h"
+
+namespace zeltra {
+
+// All of the program's state, one object per run: no globals, so a test can build as many
+// programs as it likes. Every operation is a free function taking the Program.
+struct Program {
+  explicit Program(Platform& platform_) : platform(platform_) {}
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  Platform& platform;
+  CoreState core;
+  LinkState link;
+  ScreenState screens;
+  CommandState commands;
+};
+
+// Ends the run with an exit status from anywhere inside it (report_error, a failed start):
+// run_program catches it after the display and the port have been released.
+struct ProgramExit {
+  int status;
+};
+
+}  // namespace zeltra

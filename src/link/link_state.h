@@ -1,0 +1,44 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace zeltra {
+
+// The decode copy of a reply lives in tx_buffer; it is as large as the reply buffer so that
+// it holds a whole reply.
+constexpr std::size_t kTxBufferSize = 176;
+constexpr std::size_t kReplyValueSize = 176;
+
+// The equipment link: frames, poll sequences, reply dispatch and decoding.
+struct LinkState {
+  char tx_buffer[kTxBufferSize] = {};  // frames; also scratch and the decode copy
+  char reply_value[kReplyValueSize] = {};
+
+  uint8_t long_reply_timeout = 0;
+  int32_t reply_countdown = 0;  // ticks, counted down by the serial service
+  int reply_timer = 0;          // handle of the running countdown (0: none)
+  uint8_t command_outstanding = 0;
+  uint8_t key_lock = 0;
+  int reply_screen = 0;
+  int last_command_code = 0;
+
+  uint8_t no_comm[3] = {1, 1, 1};  // per unit: 0 switch, 1 Unit A, 2 Unit B
+
+  // Poll sequence state.
+  uint8_t switch_step = 1;
+  uint8_t unit_a_step = 1;
+  uint8_t unit_b_step = 1;
+  uint8_t first_pass = 1;
+  uint8_t switch_lm_pending = 1;
+  uint8_t unit_a_extra_pending = 1;
+  uint8_t unit_b_extra_pending = 1;
+  int status_reread_request = 0;  // 0 none, 1 Unit A, other Unit B
+  uint8_t fault_reread_request = 0;
+  int fault_reread_step = 0;
+
+  uint8_t snapshot_pending = 0;
+  uint8_t unit_locked[3] = {0, 0, 0};
+  uint8_t preselect_programmed[2][3] = {};  // [Unit A, Unit B][pre-select 1..3]
+};
+
+}  // namespace zeltra

@@ -1,0 +1,18 @@
+#pragma once
+#include "core/program.h"
+
+namespace zeltra {
+
+// Poll sequences: each call sends at most one command and advances its unit's step.
+void poll_switch_status(Program& p);
+void poll_unit_a_status(Program& p);
+void poll_unit_b_status(Program& p);
+void poll_unit_a_preselect(Program& p);
+void poll_unit_b_preselect(Program& p);
+void poll_switch_comm(Program& p);
+void poll_unit_a_comm(Program& p);
+void poll_unit_b_comm(Program& p);
+void reread_faults(Program& p);
+void reread_operating_status(Program& p);
+
+}  // namespace zeltra

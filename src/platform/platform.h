@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/serial.h"
+
+namespace zeltra {
+
+// Everything the program needs from the machine. The real one (PosixPlatform) drives a
+// terminal, a window or nothing, the system clock and a real tty; the virtual one
+// (VirtualPlatform) runs on a virtual clock for the tests.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- graphics console ---
+  virtual Console& console() = 0;
+  // "Set graphics mode": starts the presenter. False when it cannot (no terminal of at
+  // least 80 x 30, no display for a window).
+  virtual bool set_video_mode() = 0;
+  // Back to the default mode: the presenter ends and the terminal is restored.
+  virtual void restore_video_mode() = 0;
+
+  // --- keyboard ---
+  virtual bool key_waiting() = 0;
+  // One code, without echo; idles until one is there. Extended keys come as 0 and then
+  // their scan code.
+  virtual int read_key() = 0;
+
+  // --- clock ---
+  virtual DateTime now() = 0;       // local date and time of day, with hundredths
+  virtual int64_t monotonic_us() = 0;
+
+  // --- serial port ---
+  virtual SerialService& serial() = 0;
+
+  // The one place where the program waits: returns when a key is waiting, the serial port
+  // has input or a timer tick is due, a termination signal has come, or at deadline_us
+  // (monotonic). Before it blocks it shows the console's changes.
+  virtual void idle(int64_t deadline_us) = 0;
+
+  // SIGTERM, SIGHUP or SIGINT has arrived (the program then ends in the orderly way).
+  virtual bool termination_requested() = 0;
+
+  // "Flush all buffered output streams".
+  virtual void flush_output() {}
+};
+
+}  // namespace zeltra

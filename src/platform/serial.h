@@ -1,0 +1,90 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zeltra {
+
+// Status codes of the serial service.
+namespace serial_status {
+constexpr int kOk = 0;
+constexpr int kBadRate = -500;       // a baud rate the port cannot make
+constexpr int kEmpty = -498;         // read byte: the receive queue is empty
+constexpr int kPortRange = -497;     // COM index outside 0-3
+constexpr int kNoDevice = -496;      // no such device, or not a tty
+constexpr int kNoFreeSlot = -495;    // the port is held by another program (lock or TIOCEXCL)
+}  // namespace serial_status
+
+enum class Parity { Even, Odd, None };
+
+struct LineSettings {
+  long baud = 9600;
+  Parity parity = Parity::Even;
+  int data_bits = 7;
+  int stop_bits = 2;
+  bool operator==(const LineSettings&) const = default;
+};
+
+// The serial port service: one port, its receive and transmit queues (175 bytes each), a
+// per-byte receive notification and countdown timers on an 18.2-per-second tick.
+//
+// Everything the original did in interrupts (taking bytes off the device, calling the
+// receive notification, counting timers down and calling their notifications) runs on the
+// main thread inside service(), which the platform calls from idle() and which every
+// operation below also runs first, so no caller ever sees stale state.
+class SerialService {
+ public:
+  // Answer 0 keeps the byte in the receive queue.
+  using ReceiveNotify = std::function<int(int port, uint8_t byte)>;
+  using TimerNotify = std::function<void(int timer)>;
+
+  static constexpr std::size_t kQueueSize = 175;
+  static constexpr double kTicksPerSecond = 18.2;
+
+  virtual ~SerialService() = default;
+
+  // Opens COM1..COM4 (index 0..3): exclusive, raw, DTR and RTS raised. 0 or a status code.
+  virtual int open(int com_index) = 0;
+  // After a failed open: the device path and the system's reason, for a plain-text message.
+  virtual std::string open_failure_text() const = 0;
+  virtual void close() = 0;
+  virtual bool is_open() const = 0;
+
+  virtual int set_line_parameters(const LineSettings& settings) = 0;  // 0 or kBadRate
+  virtual int set_baud_rate(long baud) = 0;                           // 0 or kBadRate
+  virtual int set_parity(Parity parity) = 0;
+  virtual LineSettings line_settings() const = 0;
+
+  virtual void install_receive_notification(ReceiveNotify notify) = 0;
+  virtual int read_byte() = 0;  // 0-255, or serial_status::kEmpty
+  virtual void flush_receive() = 0;
+  virtual void flush_transmit() = 0;
+  virtual void receive_discard(bool on) = 0;
+  virtual void transmit_hold(bool hold) = 0;
+  virtual void set_rts(bool raised) = 0;
+  // Queues all bytes; waits (idling) while the transmit queue is full and not held.
+  virtual void write(const uint8_t* data, std::size_t length) = 0;
+  // True only when the last byte has left the line.
+  virtual bool transmitter_empty() = 0;
+
+  // Countdown timers: every tick subtracts 1 from *count; at 0 the timer stops and, for the
+  // first form, calls notify once. The count must stay valid until the timer ends or is
+  // cancelled. Returns the timer's handle (> 0).
+  virtual int start_countdown(int32_t* count, TimerNotify notify) = 0;
+  virtual int start_countdown(int32_t* count) = 0;
+  virtual void cancel_timer(int handle) = 0;
+  virtual void release_timers() = 0;
+  // Returns after n ticks (idling meanwhile).
+  virtual void wait_ticks(int n) = 0;
+
+  // --- for the platform ---
+  // Runs the "interrupt" work that is due now.
+  virtual void service() = 0;
+  // File descriptor to wait on for input (-1 when none), and the monotonic time in
+  // microseconds of the next tick that a running timer needs (INT64_MAX when none runs).
+  virtual int wait_fd() const = 0;
+  virtual int64_t next_tick_due_us() const = 0;
+};
+
+}  // namespace zeltra

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/serial_peer.h"
+
+namespace zeltra {
+
+class VirtualSerial;
+
+// The platform of the integration tests: a virtual clock that jumps to the next event
+// whenever the program idles, keystrokes scripted at virtual times, the headless console
+// and a virtual serial line to an in-process peer. Times given to the script are
+// microseconds since the platform was made.
+class VirtualPlatform : public Platform {
+ public:
+  explicit VirtualPlatform(DateTime start = DateTime{2026, 12, 23, 10, 0, 0, 0});
+  ~VirtualPlatform() override;
+
+  // --- script ---
+  void type_at(int64_t t_us, std::string_view chars);  // character keys
+  void key_at(int64_t t_us, int scan_code);            // extended key: 0, then scan code
+  void attach_peer(SerialPeer* peer);                   // nullptr: nothing on the line
+  void stop_at(int64_t t_us);  // termination_requested() is true from then on
+  void set_video_mode_fails(bool fails);
+
+  int64_t elapsed_us() const;       // virtual time since the platform was made
+  VirtualSerial& virtual_serial();  // line settings, frames written, device path to report
+  // Every byte the PC has written so far, in order.
+  const std::string& bytes_written() const;
+
+  // --- Platform ---
+  Console& console() override;
+  bool set_video_mode() override;
+  void restore_video_mode() override;
+  bool key_waiting() override;
+  int read_key() override;
+  DateTime now() override;
+  int64_t monotonic_us() override;
+  SerialService& serial() override;
+  void idle(int64_t deadline_us) override;
+  bool termination_requested() override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zeltra

@@ -1,0 +1,10 @@
+// Placeholder bodies; the fault log replaces them.
+#include "screens/fault_log.h"
+
+namespace zeltra {
+
+void init_fault_log(Program&) {}
+void load_fault_log(Program&) {}
+void save_fault_log(Program&) {}
+
+}  // namespace zeltra

@@ -1,0 +1,2 @@
+#pragma once
+// The equipment model: see equipment.cpp.
