@@ -8,3 +8,7 @@ void load_fault_log(Program&) {}
 void save_fault_log(Program&) {}
 
 }  // namespace zeltra
+
+namespace zeltra {
+void add_fault(Program&, int) {}
+}  // namespace zeltra

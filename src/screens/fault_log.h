@@ -9,3 +9,9 @@ void load_fault_log(Program& p);
 void save_fault_log(Program& p);
 
 }  // namespace zeltra
+
+namespace zeltra {
+// Adds a fault record for status entry `entry` of polled_unit after the selected entry and
+// saves the log.
+void add_fault(Program& p, int entry);
+}  // namespace zeltra
