@@ -29,6 +29,14 @@ struct TextPos {
   int col = 1;
 };
 
+// The text window in absolute rows and columns, 1-based and inclusive.
+struct TextWindow {
+  int top = 1;
+  int left = 1;
+  int bottom = 30;
+  int right = 80;
+};
+
 // The screen as the program draws it: a 640 x 480 surface of 4-bit pixels (palette indexes
 // 0-15) and an 80 x 30 grid of 8 x 16 text cells. Every primitive acts on this model exactly,
 // in pixels; presenters only show it. Coordinates: pixels (x, y) from the top left; text
@@ -55,8 +63,10 @@ class Console {
 
   // Text window in absolute rows and columns (1-based, inclusive). Text positions are
   // relative to it; writing and scrolling stay inside it. Out-of-range values are clamped
-  // to the screen.
+  // to the screen (a bottom above the top becomes the top, likewise right and left). The text
+  // position goes to (1, 1) of the new window.
   void set_text_window(int top, int left, int bottom, int right);
+  TextWindow text_window() const { return {win_top_, win_left_, win_bottom_, win_right_}; }
 
   // Position relative to the window; past its last row or column lands on that row or
   // column, below 1 on 1.
@@ -67,7 +77,12 @@ class Console {
   // with colour 0, advancing the position. '\n' goes to column 1 of the next window row.
   // Writing past the window's last column continues at column 1 of the next row; past the
   // window's last row the window scrolls up one line. Bytes are code page 437 codes.
+  // The wrap waits for the next character: writing the window's very last cell does not
+  // scroll, and the position meanwhile reports the last column (see wrap_pending()).
   void write_text(std::string_view text);
+  // True after a character went into the window's last column and the next one will start a
+  // new row. Setting the position, the window or clearing ends it.
+  bool wrap_pending() const { return wrap_pending_; }
 
   void set_text_colour(int colour);
   int text_colour() const { return text_colour_; }
@@ -112,6 +127,10 @@ class Console {
   void touch_cell(int row, int col);
   void put_glyph(int abs_row, int abs_col, uint8_t ch);
   void newline();
+  void touch_cells(int x1, int y1, int x2, int y2);  // every cell under a pixel box
+  void cursor_moved(int old_row, int old_col);
+  void hline(int x1, int x2, int y, int colour);
+  void plot_arc(int x1, int y1, int x2, int y2, int xs, int ys, int xe, int ye);
 
   std::array<uint8_t, kWidth * kHeight> pixels_{};
   std::array<Cell, kRows * kCols> cells_{};
@@ -126,6 +145,7 @@ class Console {
   int draw_colour_ = 15;
   int pen_x_ = 0, pen_y_ = 0;
   bool cursor_shown_ = false;
+  bool wrap_pending_ = false;
 };
 
 // The 16 VGA palette colours as 0xRRGGBB.

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace zeltra {
@@ -8,7 +10,20 @@ namespace zeltra {
 const uint8_t* glyph_cp437(uint8_t code);
 
 // Unicode code point of a code page 437 code (0x20-0x7E are ASCII; control codes map to
-// their CP437 pictures, for example 0x10 to U+25BA).
+// their CP437 pictures, for example 0x10 to U+25BA). Code 0 gives U+0020: the VGA shows
+// it as a blank, and a NUL must never reach a terminal.
 char32_t cp437_to_unicode(uint8_t code);
+
+using Glyph = std::array<uint8_t, 16>;
+using GlyphTable = std::array<Glyph, 256>;
+
+// The box with a question mark.
+const Glyph& fallback_glyph();
+
+// Fills `out` with the glyph of every code page 437 code from a PSF1 or PSF2 image with a
+// Unicode table (a font without one is taken to be in code page 437 order). Codes the font
+// lacks get the fallback glyph. False, and every entry but code 0 the fallback, when the
+// image is not a usable font; nothing is read past `size`.
+bool build_glyph_table(const uint8_t* psf, std::size_t size, GlyphTable& out);
 
 }  // namespace zeltra

@@ -1,0 +1,118 @@
+#include "platform/headless.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include "platform/font.h"
+
+namespace zeltra {
+
+namespace {
+
+// libpng reports errors by longjmp; nothing with a destructor lives in this frame, and the
+// caller owns the rows and the file.
+bool encode_png(FILE* file, const std::vector<png_bytep>& rows) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, Console::kWidth, Console::kHeight, 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, const_cast<png_bytepp>(rows.data()));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool write_png(const Console& console, const std::string& path) {
+  std::vector<png_byte> rgb(std::size_t{Console::kWidth} * Console::kHeight * 3);
+  const uint8_t* px = console.pixels();
+  for (std::size_t i = 0; i < std::size_t{Console::kWidth} * Console::kHeight; ++i) {
+    const uint32_t c = kVgaPalette[px[i] & 15];
+    rgb[3 * i] = static_cast<png_byte>(c >> 16);
+    rgb[3 * i + 1] = static_cast<png_byte>(c >> 8);
+    rgb[3 * i + 2] = static_cast<png_byte>(c);
+  }
+  std::vector<png_bytep> rows(Console::kHeight);
+  for (int y = 0; y < Console::kHeight; ++y) rows[y] = &rgb[std::size_t(y) * Console::kWidth * 3];
+
+  std::string tmp = path + ".XXXXXX";
+  const int fd = mkstemp(tmp.data());
+  if (fd < 0) return false;
+  FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    close(fd);
+    unlink(tmp.c_str());
+    return false;
+  }
+  bool ok = encode_png(file, rows);
+  ok = std::fflush(file) == 0 && ok;
+  ok = fsync(fileno(file)) == 0 && ok;
+  ok = std::fclose(file) == 0 && ok;
+  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(tmp.c_str());
+  return ok;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string text_dump(const Console& console) {
+  std::string out;
+  out.reserve(Console::kRows * (Console::kCols + 1) * 2);
+  for (int r = 1; r <= Console::kRows; ++r) {
+    for (int c = 1; c <= Console::kCols; ++c) {
+      const Cell& cell = console.cell(r, c);
+      if (cell.text) append_utf8(out, cp437_to_unicode(cell.ch));
+      else out += ' ';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::string colour_dump(const Console& console) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(Console::kRows * (Console::kCols + 1));
+  for (int r = 1; r <= Console::kRows; ++r) {
+    for (int c = 1; c <= Console::kCols; ++c) {
+      const Cell& cell = console.cell(r, c);
+      out += cell.text ? kHex[cell.colour & 15] : '.';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace zeltra
