@@ -1,0 +1,37 @@
+#include "link/decode_support.h"
+
+#include <cstring>
+
+#include "link/conversions.h"
+
+namespace zeltra::decode {
+
+std::string_view copy(Program& p) {
+  return {p.link.tx_buffer, strnlen(p.link.tx_buffer, kTxBufferSize)};
+}
+
+std::string_view value(Program& p) {
+  const std::string_view v = reply_value_of(copy(p));
+  const std::size_t n = v.size() < kReplyValueSize - 1 ? v.size() : kReplyValueSize - 1;
+  std::memmove(p.link.reply_value, v.data(), n);
+  p.link.reply_value[n] = '\0';
+  return {p.link.reply_value, n};
+}
+
+void show_unit_id(Program& p, int unit, std::string_view text) {
+  char* id = p.screens.unit_id_text[unit];
+  const std::size_t n = text.size() < kUnitIdSize - 1 ? text.size() : kUnitIdSize - 1;
+  std::memmove(id, text.data(), n);
+  id[n] = '\0';
+
+  static constexpr int kHeaderCol[3] = {7, 37, 63};
+  Console& c = p.platform.console();
+  const TextPos saved = c.get_text_position();
+  c.set_text_position(2, kHeaderCol[unit]);
+  c.write_text("                 ");
+  c.set_text_position(2, kHeaderCol[unit]);
+  c.write_text(std::string_view(id, n));
+  c.set_text_position(saved.row, saved.col);
+}
+
+}  // namespace zeltra::decode

@@ -1,0 +1,99 @@
+#include <string_view>
+
+#include "link/conversions.h"
+#include "link/decode_support.h"
+#include "link/decoders.h"
+#include "screens/fault_log.h"
+#include "screens/fields.h"
+
+namespace zeltra {
+
+namespace {
+
+struct FaultRow {
+  int entry;
+  std::size_t position;  // value character holding the bits
+  int na_bit;            // 0: the item has no not-available bit
+  int fault_bit;
+};
+
+constexpr FaultRow kSwitchRows[] = {
+    {10, 0, 0, 1},  {11, 0, 0, 2},  {12, 0, 0, 4},  {13, 1, 0, 1},  {14, 1, 32, 2},
+    {15, 1, 64, 4}, {16, 2, 16, 1}, {17, 2, 32, 2}, {18, 2, 64, 4}, {19, 3, 16, 1},
+};
+
+constexpr FaultRow kUnitRows[] = {
+    {14, 0, 0, 1},  {15, 0, 32, 2}, {16, 0, 64, 4}, {17, 1, 0, 1},  {18, 1, 0, 2},
+    {19, 1, 64, 4}, {20, 2, 16, 1}, {21, 2, 32, 2}, {22, 2, 64, 4}, {23, 3, 16, 1},
+    {24, 3, 32, 2}, {25, 3, 64, 4}, {26, 4, 16, 1}, {27, 4, 0, 2},  {28, 4, 0, 4},
+};
+
+template <std::size_t N>
+void decode_faults(Program& p, const FaultRow (&rows)[N]) {
+  const std::string_view reply = decode::copy(p);
+  if (decode::is_error(reply)) return;
+  // The fault characters are read as they stand, not cut at the CR; a character past the
+  // end of the reply is absent and leaves its flags alone.
+  const std::string_view v = reply_tail_of(reply);
+  for (const FaultRow& row : rows) {
+    if (!decode::has(v, row.position)) continue;
+    const int bits = static_cast<unsigned char>(v[row.position]);
+    if (row.na_bit && (bits & row.na_bit)) {
+      report_na(p, row.entry);
+    } else if (bits & row.fault_bit) {
+      report_fault(p, row.entry);
+    } else {
+      report_clear(p, row.entry);
+    }
+  }
+}
+
+FieldDesc& flag(Program& p, int entry) { return status_field(p, p.core.polled_unit, entry); }
+
+void set_flag(FieldDesc& f, const char* text) {
+  set_field_text(f, text);
+  f.shown = 0;
+}
+
+}  // namespace
+
+void report_na(Program& p, int entry) {
+  FieldDesc& f = flag(p, entry);
+  if (std::string_view(f.value) == "N/A") {
+    f.shown = 1;
+  } else {
+    set_flag(f, "N/A");
+  }
+}
+
+void report_fault(Program& p, int entry) {
+  FieldDesc& f = flag(p, entry);
+  if (std::string_view(f.value) == "FLT") {
+    f.shown = 1;
+    return;
+  }
+  set_flag(f, "FLT");
+  f.fault_latched = 1;
+  add_fault(p, entry);
+}
+
+void report_clear(Program& p, int entry) {
+  FieldDesc& f = flag(p, entry);
+  const std::string_view t(f.value);
+  if (!f.fault_latched && t == "OK*") {
+    set_flag(f, "OK ");
+  } else if (f.fault_latched && t == "FLT") {
+    set_flag(f, "OK*");
+  } else if (!f.fault_latched && t == "FLT") {
+    set_flag(f, "OK ");
+  } else if (t == "XXX") {
+    set_flag(f, "OK ");
+  } else {
+    f.shown = 1;
+  }
+}
+
+void decode_switch_faults(Program& p) { decode_faults(p, kSwitchRows); }
+void decode_unit_faults(Program& p) { decode_faults(p, kUnitRows); }
+
+}  // namespace zeltra

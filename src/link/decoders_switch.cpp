@@ -1,0 +1,103 @@
+#include <array>
+#include <string>
+
+#include "commands/editing.h"
+#include "link/conversions.h"
+#include "link/decode_support.h"
+#include "link/decoders.h"
+#include "screens/fields.h"
+
+namespace zeltra {
+
+namespace {
+
+constexpr std::array<const char*, 7> kBaudTexts = {"9600 ", "4800 ", "2400 ", "1200 ",
+                                                   "600  ", "300  ", "19200"};
+constexpr std::array<const char*, 3> kParityTexts = {"EV", "OD", "NO"};
+
+// The text from `skip` characters after the first `marker` of the reply up to the next CR;
+// empty when the marker is missing or the text would start past the end.
+std::string_view marked_text(std::string_view reply, char marker, std::size_t skip) {
+  const auto at = reply.find(marker);
+  if (at == std::string_view::npos || at + skip > reply.size()) return {};
+  std::string_view t = reply.substr(at + skip);
+  const auto cr = t.find('\r');
+  return cr == std::string_view::npos ? t : t.substr(0, cr);
+}
+
+void take_transceiver_id(Program& p, std::string_view reply, char marker, int unit) {
+  const std::string_view t = marked_text(reply, marker, 4);
+  if (!t.empty() && t[0] == 'N') return;  // "None": the switch unit cannot reach it
+  decode::show_unit_id(p, unit, t);
+  p.link.no_comm[unit] = 0;
+}
+
+// A transceiver's address as the switch unit knows it: status entry 4 or 5, and on a
+// change also that transceiver's comm/util address.
+void take_address(Program& p, int entry, int unit, char c1, char c2) {
+  const std::string text = number_text(hex_pair(c1, c2));
+  FieldDesc& f = status_field(p, 0, entry);
+  const bool changed = text != f.value;
+  update_field(f, text);
+  if (changed) set_field_text(comm_field(p, unit, 0), text);
+}
+
+void take_code(FieldDesc& f, char c, std::size_t table_size, const char* const* table) {
+  if (c < '0' || c > '9') return;
+  const std::size_t code = static_cast<std::size_t>(c - '0');
+  if (code < table_size) set_field_text(f, table[code]);
+}
+
+}  // namespace
+
+void decode_switch_id(Program& p) {
+  const std::string_view reply = decode::copy(p);
+  if (decode::is_error(reply) || reply.size() <= 13) return;
+  decode::show_unit_id(p, 0, marked_text(reply, '-', 2));
+  p.link.no_comm[0] = 0;
+  p.link.snapshot_pending = 1;
+  take_transceiver_id(p, reply, 'A', 1);
+  take_transceiver_id(p, reply, 'B', 2);
+}
+
+void decode_switch_operating(Program& p) {
+  if (decode::is_error(decode::copy(p))) return;
+  const std::string_view v = decode::value(p);
+  if (decode::has_pair(v, 0)) {
+    const int s = hex_pair(v[0], v[1]);
+    update_field(status_field(p, 0, 0), (s & 16) ? "N/A" : (s & 1) ? "A" : "B");
+    update_field(status_field(p, 0, 1), (s & 32) ? "N/A" : (s & 2) ? "AUTO" : "MAN");
+    update_field(status_field(p, 0, 2), (s & 64) ? "N/A" : (s & 4) ? "A" : "B");
+    update_field(status_field(p, 0, 3), (s & 128) ? "N/A" : (s & 8) ? "AUTO" : "MAN");
+  }
+  if (decode::has_pair(v, 2)) take_address(p, 4, 1, v[2], v[3]);
+  if (decode::has_pair(v, 4)) take_address(p, 5, 2, v[4], v[5]);
+  if (decode::has(v, 6)) {
+    take_code(comm_field(p, 1, 1), v[6], kBaudTexts.size(), kBaudTexts.data());
+    if (decode::has(v, 7)) take_code(comm_field(p, 1, 2), v[7], kParityTexts.size(), kParityTexts.data());
+    if (decode::has(v, 8)) take_code(comm_field(p, 2, 1), v[8], kBaudTexts.size(), kBaudTexts.data());
+    if (decode::has(v, 9)) take_code(comm_field(p, 2, 2), v[9], kParityTexts.size(), kParityTexts.data());
+  }
+  if (p.link.snapshot_pending) {
+    load_field(p);
+    p.link.snapshot_pending = 0;
+  }
+}
+
+void decode_switch_monitor(Program& p) {
+  if (decode::is_error(decode::copy(p))) return;
+  const std::string_view v = decode::value(p);
+  struct Volt {
+    int entry;
+    int k;
+  };
+  static constexpr Volt kVolts[4] = {{6, 69}, {7, 69}, {8, 39}, {9, 213}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::size_t pos = 2 * i;
+    if (!decode::has_pair(v, pos)) break;
+    const int n = hex_pair(v[pos], v[pos + 1]);
+    update_field(status_field(p, 0, kVolts[i].entry), tenths_text(n * kVolts[i].k / 100));
+  }
+}
+
+}  // namespace zeltra

@@ -1,0 +1,116 @@
+#include "link/frames.h"
+
+#include <cstring>
+
+#include "core/main_loop.h"
+#include "screens/fields.h"
+
+namespace zeltra {
+
+namespace {
+
+bool editing_address(Program& p) {
+  return p.commands.field_edit_active && p.screens.current_screen == 3 &&
+         p.screens.sel_entry == 0;
+}
+
+const char* own_address(Program& p, int unit) { return comm_field(p, unit, 0).value; }
+
+void start_frame(Program& p, std::string_view address) {
+  p.link.tx_buffer[0] = '\0';
+  append_frame_text(p, "<");
+  append_frame_text(p, address);
+  append_frame_text(p, "/");
+}
+
+std::string_view saved_text(Program& p) {
+  const char* s = p.commands.saved_field_text;
+  return {s, strnlen(s, sizeof p.commands.saved_field_text)};
+}
+
+}  // namespace
+
+void append_frame_text(Program& p, std::string_view text) {
+  char* buf = p.link.tx_buffer;
+  const std::size_t used = strnlen(buf, kTxBufferSize - 1);
+  const std::size_t room = kTxBufferSize - 1 - used;
+  const std::size_t n = text.size() < room ? text.size() : room;
+  std::memcpy(buf + used, text.data(), n);
+  buf[used + n] = '\0';
+}
+
+void begin_switch_frame(Program& p) {
+  if (editing_address(p) && p.screens.sel_unit == 0) {
+    start_frame(p, saved_text(p));
+    return;
+  }
+  start_frame(p, own_address(p, 0));
+}
+
+void begin_unit_a_frame(Program& p) {
+  if (editing_address(p)) {
+    if (p.core.config.redundant_flag) {
+      if (p.screens.sel_unit == 1) {
+        start_frame(p, own_address(p, 0));
+        return;
+      }
+    } else {
+      start_frame(p, saved_text(p));
+      return;
+    }
+  }
+  start_frame(p, own_address(p, 1));
+}
+
+void begin_unit_b_frame(Program& p) {
+  if (editing_address(p) && p.core.config.redundant_flag && p.screens.sel_unit == 2) {
+    start_frame(p, own_address(p, 0));
+    return;
+  }
+  start_frame(p, own_address(p, 2));
+}
+
+void begin_frame(Program& p, int unit) {
+  switch (unit) {
+    case 0: begin_switch_frame(p); break;
+    case 1: begin_unit_a_frame(p); break;
+    default: begin_unit_b_frame(p); break;
+  }
+}
+
+int32_t reply_timeout_ticks(uint8_t long_reply_timeout, uint8_t user_br) {
+  const bool slow = user_br >= 4;  // 600, 300 and, by its index, 19200
+  if (long_reply_timeout) return slow ? 126 : 72;
+  return slow ? 72 : 36;
+}
+
+void transmit_frame(Program& p) {
+  SerialService& s = p.platform.serial();
+  p.link.command_outstanding = 1;
+  p.link.reply_countdown = reply_timeout_ticks(p.link.long_reply_timeout, p.core.config.user_br);
+  s.receive_discard(true);
+  s.flush_receive();
+  s.transmit_hold(true);
+  s.flush_transmit();
+  const std::size_t len = strnlen(p.link.tx_buffer, kTxBufferSize);
+  s.write(reinterpret_cast<const uint8_t*>(p.link.tx_buffer), len);
+  s.set_rts(true);
+  s.transmit_hold(false);
+  // About one character time at 9600 baud: the wait sleeps between checks instead of
+  // spinning.
+  while (!s.transmitter_empty()) p.platform.idle(p.platform.monotonic_us() + 1000);
+  p.link.reply_timer = s.start_countdown(&p.link.reply_countdown,
+                                         [&p](int timer) { reply_timeout_callback(p, timer); });
+  s.set_rts(false);
+  s.receive_discard(false);
+}
+
+void send_command(Program& p, int unit, std::string_view mnemonic, bool long_timeout) {
+  begin_frame(p, unit);
+  append_frame_text(p, mnemonic);
+  append_frame_text(p, "\r");
+  p.link.long_reply_timeout = long_timeout ? 1 : 0;
+  transmit_frame(p);
+}
+
+}  // namespace zeltra

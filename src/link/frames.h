@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "core/program.h"
+
+namespace zeltra {
+
+// Replace tx_buffer with "<", the chosen address text and "/".
+void begin_switch_frame(Program& p);
+void begin_unit_a_frame(Program& p);
+void begin_unit_b_frame(Program& p);
+// The begin operation of unit 0, 1 or 2.
+void begin_frame(Program& p, int unit);
+
+// Appends text to the frame in tx_buffer; what does not fit is dropped, the buffer stays
+// NUL-terminated.
+void append_frame_text(Program& p, std::string_view text);
+
+// Sends the text in tx_buffer half-duplex and starts the reply countdown.
+void transmit_frame(Program& p);
+
+// Reply time-out in timer ticks for the long/short choice and the PC's baud index.
+int32_t reply_timeout_ticks(uint8_t long_reply_timeout, uint8_t user_br);
+
+// A command without argument: frame for the unit, "mnemonic" (with its "_"), CR, time-out
+// choice, transmission.
+void send_command(Program& p, int unit, std::string_view mnemonic, bool long_timeout);
+
+}  // namespace zeltra
