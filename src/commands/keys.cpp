@@ -1,17 +1,252 @@
-// Placeholder bodies; the keyboard dispatcher replaces them.
 #include "commands/keys.h"
 
+#include <string>
+
+#include "commands/editing.h"
 #include "platform/keys.h"
+#include "screens/console.h"
+#include "screens/fault_page.h"
+#include "screens/fields.h"
+#include "screens/pages.h"
+#include "screens/selection.h"
 
 namespace zeltra {
 
-void dispatch_key(Program& p) {
-  int code = p.platform.read_key();
-  if (code == 0) {
-    code = p.platform.read_key();
-    if (code == keys::kF7) p.core.exit_requested = 1;
+namespace {
+
+bool editing(const Program& p) { return p.commands.field_edit_active != 0; }
+
+void restart_poll_schedule(Program& p) {
+  p.link.switch_step = 1;
+  p.link.unit_a_step = 1;
+  p.link.unit_b_step = 1;
+  p.core.unit_a_slot_done = 1;
+  p.core.unit_b_slot_done = 1;
+  p.core.switch_slot_done = 0;
+  p.core.tick_counter = 0;
+}
+
+// Pages 1-3. The pre-select and comm/util pages are not drawn yet: their keys do nothing.
+void go_to_field_page(Program& p, int screen) {
+  if (screen != 1) return;
+  con(p).clear_screen();
+  p.screens.current_screen = screen;
+  invalidate_page(p);
+  build_status_screen(p);
+  load_field(p);
+  restart_poll_schedule(p);
+}
+
+// The terminal and key-definition pages are not drawn yet.
+void go_to_terminal_page(Program&) {}
+
+void extended_on_field_page(Program& p, int scan) {
+  const int screen = p.screens.current_screen;
+  switch (scan) {
+    case keys::kF1:
+    case keys::kF2:
+    case keys::kF3:
+      if (!editing(p)) go_to_field_page(p, scan - keys::kF1 + 1);
+      break;
+    case keys::kF4:
+    case keys::kAltX:
+      if (!editing(p)) go_to_terminal_page(p);
+      break;
+    case keys::kF5:
+      if (!editing(p)) show_fault_log_page(p);
+      break;
+    case keys::kF6:
+      if (screen == 1 && !editing(p)) {
+        clear_fault_marks(p);
+        p.link.fault_reread_request = 1;
+      }
+      break;
+    case keys::kF7:
+      p.core.exit_requested = 1;
+      break;
+    case keys::kHome:
+      if (!editing(p)) select_first_field(p);
+      break;
+    case keys::kUp:
+      if (!editing(p)) {
+        select_previous_field(p);
+        load_field(p);
+      }
+      break;
+    case keys::kDown:
+      if (!editing(p)) {
+        select_next_field(p);
+        load_field(p);
+      }
+      break;
+    case keys::kLeft:
+      cursor_left(p);
+      break;
+    case keys::kRight:
+      cursor_right(p);
+      break;
+    default:
+      break;
   }
 }
-void fill_comm_texts(Program&) {}
+
+void extended_on_terminal_page(Program& p, int scan) {
+  switch (scan) {
+    case keys::kF1:
+    case keys::kF2:
+    case keys::kF3:
+      if (!editing(p)) go_to_field_page(p, scan - keys::kF1 + 1);
+      break;
+    case keys::kF4:
+    case keys::kAltX:
+      if (!editing(p)) go_to_terminal_page(p);
+      break;
+    case keys::kF5:
+      if (!editing(p)) show_fault_log_page(p);
+      break;
+    case keys::kF7:
+      p.core.exit_requested = 1;
+      break;
+    default:
+      // The lists, macros and Alt-K come with terminal mode.
+      break;
+  }
+}
+
+void extended_on_fault_page(Program& p, int scan) {
+  switch (scan) {
+    case keys::kF1:
+    case keys::kF2:
+    case keys::kF3:
+      go_to_field_page(p, scan - keys::kF1 + 1);
+      break;
+    case keys::kF4:
+    case keys::kAltX:
+      go_to_terminal_page(p);
+      break;
+    case keys::kF5:
+      show_fault_log_page(p);
+      break;
+    case keys::kF7:
+      p.core.exit_requested = 1;
+      break;
+    case keys::kF8:
+      clear_selected_fault(p);
+      break;
+    case keys::kF9:
+      clear_all_faults(p);
+      break;
+    case keys::kUp:
+      select_newer_fault(p);
+      break;
+    case keys::kDown:
+      select_older_fault(p);
+      break;
+    default:
+      break;
+  }
+}
+
+void extended_on_key_page(Program& p, int scan) {
+  switch (scan) {
+    case keys::kF4:
+    case keys::kAltX:
+      if (!editing(p)) go_to_terminal_page(p);
+      break;
+    default:
+      // F7 does nothing here; the macro keys come with terminal mode.
+      break;
+  }
+}
+
+void dispatch_extended(Program& p, int scan) {
+  switch (p.screens.current_screen) {
+    case 1:
+    case 2:
+    case 3:
+      extended_on_field_page(p, scan);
+      break;
+    case 4:
+      extended_on_terminal_page(p, scan);
+      break;
+    case 5:
+      extended_on_fault_page(p, scan);
+      break;
+    case 6:
+      extended_on_key_page(p, scan);
+      break;
+    default:
+      break;
+  }
+}
+
+void dispatch_character(Program& p, int code) {
+  const int screen = p.screens.current_screen;
+  if (screen < 1 || screen > 3) return;  // terminal-page typing comes with terminal mode
+  if (code == keys::kTab && !editing(p)) next_unit_column(p);
+  // Editing keys (characters, Space, Backspace, Esc, Enter) come with field editing.
+}
+
+const char* parity_text(int user_ps) {
+  switch (user_ps) {
+    case 0:
+      return "EV";
+    case 1:
+      return "OD";
+    case 2:
+      return "NO";
+    default:
+      return nullptr;
+  }
+}
+
+// An address whose decimal text does not fit the field keeps the field's text.
+void set_address(FieldDesc& f, long addr) {
+  if (addr < 0) return;
+  const std::string text = std::to_string(addr);
+  if (f.capacity == 0 || text.size() > static_cast<std::size_t>(f.capacity - 1)) return;
+  set_field_text(f, text);
+  f.shown = 0;
+}
+
+void set_text(FieldDesc& f, const char* text) {
+  if (text == nullptr) return;
+  set_field_text(f, text);
+  f.shown = 0;
+}
+
+}  // namespace
+
+void dispatch_key(Program& p) {
+  int code = p.platform.read_key();
+  p.commands.last_key[0] = static_cast<uint8_t>(code);
+  if (code == keys::kExtended) {
+    code = p.platform.read_key();
+    p.commands.last_key[0] = static_cast<uint8_t>(code);
+    dispatch_extended(p, code);
+  } else {
+    dispatch_character(p, code);
+  }
+}
+
+void fill_comm_texts(Program& p) {
+  const Config& cfg = p.core.config;
+  const char* parity = parity_text(cfg.user_ps);
+  if (cfg.redundant_flag != 0) {
+    set_address(comm_field(p, 0, 0), cfg.user_addr);
+    if (cfg.user_addr <= 253) {
+      set_address(comm_field(p, 1, 0), cfg.user_addr + 1L);
+      set_address(comm_field(p, 2, 0), cfg.user_addr + 2L);
+    }
+    for (int u = 0; u <= 2; ++u) {
+      set_text(comm_field(p, u, 1), cfg.baud_text.c_str());
+      set_text(comm_field(p, u, 2), parity);
+    }
+  } else {
+    set_address(comm_field(p, 1, 0), cfg.user_addr);
+    set_text(comm_field(p, 1, 1), cfg.baud_text.c_str());
+    set_text(comm_field(p, 1, 2), parity);
+  }
+}
 
 }  // namespace zeltra

@@ -7,6 +7,16 @@ namespace zeltra {
 void init_fault_log(Program& p);
 void load_fault_log(Program& p);
 void save_fault_log(Program& p);
+// fault_count := number of records.
+void count_faults(Program& p);
+
+// Description of a status fault flag (unit 0 entries 10-19, units 1 and 2 entries 14-28);
+// an empty text for any other entry.
+const char* fault_text_for(int unit, int entry);
+
+// Reads a fault record from one line of the file: up to four tab-separated fields (leading
+// and repeated tabs count as one separator), each cut to its capacity.
+FaultRecord parse_fault_line(const char* line);
 
 }  // namespace zeltra
 

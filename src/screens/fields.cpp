@@ -1,4 +1,3 @@
-// Placeholder bodies; the screen framework replaces them.
 #include "screens/fields.h"
 
 #include <algorithm>
@@ -15,6 +14,26 @@ FieldDesc& preselect_field(Program& p, int unit, int entry) {
 FieldDesc& comm_field(Program& p, int unit, int entry) {
   return p.screens.comm_fields[unit * kCommEntries + entry];
 }
+
+int entries_per_unit(int screen) {
+  if (screen == 1) return kStatusEntries;
+  if (screen == 2) return kPreselectEntries;
+  return kCommEntries;
+}
+
+FieldDesc& screen_field(Program& p, int screen, int unit, int entry) {
+  // A selection is always in range; clamp anyway so that a stray index cannot leave the table.
+  unit = std::clamp(unit, 0, 2);
+  entry = std::clamp(entry, 0, entries_per_unit(screen) - 1);
+  if (screen == 1) return status_field(p, unit, entry);
+  if (screen == 2) return preselect_field(p, unit, entry);
+  return comm_field(p, unit, entry);
+}
+
+FieldDesc& selected_field(Program& p) {
+  return screen_field(p, p.screens.current_screen, p.screens.sel_unit, p.screens.sel_entry);
+}
+
 void update_field(FieldDesc& f, std::string_view text) {
   if (text == f.value) {
     f.shown = 1;
@@ -23,16 +42,37 @@ void update_field(FieldDesc& f, std::string_view text) {
   set_field_text(f, text);
   f.shown = 0;
 }
+
 void set_field_text(FieldDesc& f, std::string_view text) {
-  const std::size_t n = std::min<std::size_t>(text.size(), f.capacity > 0 ? f.capacity - 1 : 0);
+  const std::size_t room = std::min<std::size_t>(f.capacity, FieldDesc::kValueSize);
+  const std::size_t n = std::min<std::size_t>(text.size(), room > 0 ? room - 1 : 0);
   std::memcpy(f.value, text.data(), n);
   f.value[n] = '\0';
 }
-void refresh_status_values(Program&, int) {}
-void refresh_preselect_values(Program&, int) {}
-void refresh_comm_values(Program&, int) {}
-void invalidate_page(Program&) {}
-void clear_fault_marks(Program&) {}
-void blinking_cursor_pause(Program&) {}
+
+void invalidate_page(Program& p) {
+  ScreenState& s = p.screens;
+  switch (s.current_screen) {
+    case 1:
+      for (auto& f : s.status_fields) f.shown = 0;
+      break;
+    case 2:
+      for (int u = 1; u <= 2; ++u)
+        for (int e = 0; e < kPreselectEntries; ++e) preselect_field(p, u, e).shown = 0;
+      break;
+    case 3:
+      for (auto& f : s.comm_fields) f.shown = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void clear_fault_marks(Program& p) {
+  for (int e = 10; e <= 19; ++e) status_field(p, 0, e).fault_latched = 0;
+  for (int u = 1; u <= 2; ++u)
+    for (int e = 13; e <= 28; ++e) status_field(p, u, e).fault_latched = 0;
+  invalidate_page(p);
+}
 
 }  // namespace zeltra

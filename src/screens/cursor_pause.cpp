@@ -1,0 +1,36 @@
+#include "core/main_loop.h"
+#include "screens/console.h"
+#include "screens/fields.h"
+
+namespace zeltra {
+
+namespace {
+
+// Microseconds from `t` to the next half-second boundary of the clock.
+int64_t until_next_half_second(const DateTime& t) {
+  const int h = t.hundredths;
+  const int left = h < 50 ? 50 - h : 100 - h;
+  return static_cast<int64_t>(left) * 10'000;
+}
+
+}  // namespace
+
+void blinking_cursor_pause(Program& p) {
+  Platform& platform = p.platform;
+  int advances = 0;
+  while (advances < 2) {
+    const int8_t before = p.core.tick_counter;
+    clock_step(p);
+    if (p.core.tick_counter != before) ++advances;
+    if (p.core.tick_counter != p.core.cursor_tick) {
+      p.core.cursor_tick = p.core.tick_counter;
+      con(p).show_cursor((p.core.tick_counter & 1) != 0);
+    }
+    if (advances >= 2 || platform.termination_requested()) break;
+    // Nothing happens between boundaries: sleep until the next one instead of re-reading
+    // the clock in a loop.
+    platform.idle(platform.monotonic_us() + until_next_half_second(platform.now()));
+  }
+}
+
+}  // namespace zeltra

@@ -1,0 +1,151 @@
+#include "screens/refresh.h"
+
+#include <cstring>
+#include <string>
+
+#include "screens/console.h"
+#include "screens/fields.h"
+#include "screens/selection.h"
+
+namespace zeltra {
+
+namespace {
+
+constexpr auto kSelect = &Colours::select_colour;
+constexpr auto kText = &Colours::text_colour;
+
+// The frequency values hold 7 characters, so their range blanks 7 cells: with 6, a shorter
+// value such as "6175.0" would leave the old seventh character standing.
+constexpr RefreshRange kSwitchStatusRanges[] = {
+    {0, 5, 4, ColourRule::NaDim, kSelect, SuffixRule::None, ""},
+    {6, 9, 6, ColourRule::Plain, kText, SuffixRule::Fixed, " V"},
+    {10, 19, 3, ColourRule::Fault, kText, SuffixRule::None, ""},
+};
+constexpr RefreshRange kUnitStatusRanges[] = {
+    {0, 5, 7, ColourRule::NaDim, kSelect, SuffixRule::None, ""},
+    {6, 8, 5, ColourRule::NaDim, kText, SuffixRule::Unit, " C"},
+    {9, 13, 6, ColourRule::NaDim, kText, SuffixRule::Unit, " V"},
+    {14, 28, 3, ColourRule::Fault, kText, SuffixRule::None, ""},
+};
+constexpr RefreshRange kSwitchCommRanges[] = {
+    {0, 4, 5, ColourRule::Plain, kSelect, SuffixRule::None, ""},
+};
+constexpr RefreshRange kUnitCommRanges[] = {
+    {0, 10, 5, ColourRule::NaDim, kSelect, SuffixRule::None, ""},
+};
+
+bool holds(const char* value, char c) { return std::strchr(value, c) != nullptr; }
+
+bool valid_unit(int unit) { return unit >= 0 && unit <= 2; }
+
+}  // namespace
+
+int value_colour(const Program& p, const RefreshRange& r, const char* value) {
+  const Colours& c = p.core.colours;
+  switch (r.colour_rule) {
+    case ColourRule::Plain:
+      return c.*r.colour;
+    case ColourRule::NaDim:
+      return holds(value, '/') ? c.dim_colour : c.*r.colour;
+    case ColourRule::Fault:
+      if (holds(value, 'F')) return c.alarm_colour;
+      if (holds(value, '/')) return c.dim_colour;
+      return c.text_colour;
+  }
+  return c.text_colour;
+}
+
+const char* value_suffix(const RefreshRange& r, const char* value) {
+  switch (r.suffix_rule) {
+    case SuffixRule::None:
+      return "";
+    case SuffixRule::Fixed:
+      return r.suffix;
+    case SuffixRule::Unit:
+      return holds(value, '/') ? "  " : r.suffix;
+  }
+  return "";
+}
+
+void refresh_ranges(Program& p, int screen, int unit, const RefreshRange* ranges, int count) {
+  bool any = false;
+  for (int i = 0; i < count && !any; ++i)
+    for (int e = ranges[i].first; e <= ranges[i].last && !any; ++e)
+      any = screen_field(p, screen, unit, e).shown == 0;
+  if (!any) return;
+
+  Console& c = con(p);
+  const TextPos kept = c.get_text_position();
+  for (int i = 0; i < count; ++i) {
+    const RefreshRange& r = ranges[i];
+    for (int e = r.first; e <= r.last; ++e) {
+      FieldDesc& f = screen_field(p, screen, unit, e);
+      if (f.shown != 0) continue;
+      c.set_text_position(f.row, f.col);
+      if (r.blanks > 0) {
+        c.write_text(std::string(static_cast<std::size_t>(r.blanks), ' '));
+        c.set_text_position(f.row, f.col);
+      }
+      c.set_text_colour(value_colour(p, r, f.value));
+      c.write_text(f.value);
+      c.write_text(value_suffix(r, f.value));
+      f.shown = 1;
+    }
+  }
+  c.set_text_colour(p.core.colours.text_colour);
+  c.set_text_position(kept.row, kept.col);
+}
+
+void refresh_status_values(Program& p, int unit) {
+  if (!valid_unit(unit)) return;
+  if (unit == 0) {
+    refresh_ranges(p, 1, 0, kSwitchStatusRanges, 3);
+  } else {
+    refresh_ranges(p, 1, unit, kUnitStatusRanges, 4);
+  }
+}
+
+void refresh_comm_values(Program& p, int unit) {
+  if (!valid_unit(unit)) return;
+  if (unit == 0) {
+    refresh_ranges(p, 3, 0, kSwitchCommRanges, 1);
+  } else {
+    refresh_ranges(p, 3, unit, kUnitCommRanges, 1);
+  }
+}
+
+void refresh_preselect_values(Program& p, int unit) {
+  if (unit != 1 && unit != 2) return;
+  ScreenState& s = p.screens;
+  Console& c = con(p);
+  const Colours& colours = p.core.colours;
+  const TextPos kept = c.get_text_position();
+  const int kept_unit = s.sel_unit;
+  const int kept_entry = s.sel_entry;
+  s.sel_unit = unit;
+  c.set_text_colour(colours.select_colour);
+  for (int e = 0; e < kPreselectEntries; e += 6) {
+    FieldDesc& f = preselect_field(p, unit, e);
+    if (f.shown != 0) continue;
+    write_at(p, f.row, f.col, f.value, colours.select_colour);
+    f.shown = 1;
+  }
+  for (int e = 0; e < kPreselectEntries; ++e) {
+    if (e % 6 == 0) continue;
+    FieldDesc& f = preselect_field(p, unit, e);
+    if (f.shown != 0) continue;
+    s.sel_entry = e;
+    // The blanking goes by the table of current_screen; this page's own counts apply here
+    // whichever page is showing, since only this page's fields are drawn.
+    blank_preselect_field(p, unit, e);
+    c.set_text_colour(holds(f.value, '/') ? colours.dim_colour : colours.text_colour);
+    write_at(p, f.row, f.col, f.value);
+    f.shown = 1;
+  }
+  c.set_text_colour(colours.text_colour);
+  s.sel_unit = kept_unit;
+  s.sel_entry = kept_entry;
+  c.set_text_position(kept.row, kept.col);
+}
+
+}  // namespace zeltra

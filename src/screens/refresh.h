@@ -1,0 +1,29 @@
+#pragma once
+#include "core/program.h"
+
+namespace zeltra {
+
+enum class ColourRule { Plain, NaDim, Fault };
+enum class SuffixRule { None, Fixed, Unit };
+
+// One run of entries of a unit that a refresh draws alike.
+struct RefreshRange {
+  int first;
+  int last;
+  int blanks;                 // blanks written over the old value first (0: none)
+  ColourRule colour_rule;
+  int Colours::*colour;       // the range's colour role
+  SuffixRule suffix_rule;
+  const char* suffix;
+};
+
+// The colour a value is drawn in under a rule.
+int value_colour(const Program& p, const RefreshRange& r, const char* value);
+// What follows the value under a rule ("" for none).
+const char* value_suffix(const RefreshRange& r, const char* value);
+
+// Draws every not-shown field of the ranges (fields taken from the table of `screen`),
+// keeping the text position; writes nothing when every field is shown.
+void refresh_ranges(Program& p, int screen, int unit, const RefreshRange* ranges, int count);
+
+}  // namespace zeltra
