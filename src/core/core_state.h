@@ -58,6 +58,11 @@ struct CoreState {
   std::size_t reply_write_pos = 0;
 
   uint8_t exit_requested = 0;
+
+  // What start-up has taken from the platform, so that every way out gives it back once.
+  uint8_t video_mode_on = 0;
+  uint8_t port_opened = 0;
+  uint8_t timers_released = 0;
 };
 
 }  // namespace zeltra

@@ -1,20 +1,214 @@
-// Placeholder bodies; the application core replaces them.
 #include "core/main_loop.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "commands/keys.h"
+#include "core/schedule.h"
+#include "core/shutdown.h"
+#include "core/startup.h"
+#include "core/waits.h"
+#include "link/replies.h"
 
 namespace zeltra {
 
-int run_program(Platform&) { return 0; }
-void clock_step(Program&) {}
+namespace {
+
+void empty_reply_buffer(CoreState& c) {
+  c.reply_buffer[0] = '\0';
+  c.reply_write_pos = 0;
+}
+
+// Stores the received bytes behind the reply so far. A "]" completes the reply.
+bool drain_received_bytes(Program& p) {
+  CoreState& c = p.core;
+  bool any = false;
+  for (;;) {
+    const int b = p.platform.serial().read_byte();
+    if (b == serial_status::kEmpty || b < 0) return any;
+    any = true;
+    if (c.reply_write_pos + 1 >= kReplyBufferSize) {
+      // No "]" within a whole buffer: the frame is garbage or lost its end. Dropping the
+      // partial reply keeps the buffer bounded and lets the next ">" start afresh. Behind a
+      // complete reply that still waits for dispatch, the surplus byte goes instead.
+      if (c.reply_complete) continue;
+      c.reply_write_pos = 0;
+    }
+    c.reply_buffer[c.reply_write_pos] = static_cast<char>(b);
+    c.reply_buffer[c.reply_write_pos + 1] = '\0';
+    if (b == ']') c.reply_complete = 1;
+    ++c.reply_write_pos;
+  }
+}
+
+void cancel_reply_timer(Program& p) {
+  if (p.link.reply_timer != 0) {
+    p.platform.serial().cancel_timer(p.link.reply_timer);
+    p.link.reply_timer = 0;
+  }
+}
+
+void handle_complete_reply(Program& p) {
+  cancel_reply_timer(p);
+  if (p.link.reply_screen == p.screens.current_screen) {
+    dispatch_reply(p);
+  } else {
+    empty_reply_buffer(p.core);
+    // The reply's poll locked the keyboard; nobody else would unlock it now.
+    p.link.key_lock = 0;
+  }
+  p.core.reply_complete = 0;
+  end_field_edit(p);
+  p.link.command_outstanding = 0;
+}
+
+void handle_reply_timeout(Program& p) {
+  const int screen = p.screens.current_screen;
+  if (screen >= 1 && screen <= 3) {
+    if (p.commands.field_edit_active) {
+      end_field_edit(p);
+    } else {
+      mark_silent_unit(p);
+    }
+  }
+  // What came of the late reply is dropped whole, or it would be glued to the next one.
+  empty_reply_buffer(p.core);
+  p.core.reply_timed_out = 0;
+  cancel_reply_timer(p);
+  p.link.command_outstanding = 0;
+  p.link.key_lock = 0;
+}
+
+// The state the poll schedule moves; a rule that leaves all of it unchanged did nothing.
+struct ScheduleMark {
+  int values[14];
+  bool operator==(const ScheduleMark&) const = default;
+};
+
+ScheduleMark schedule_mark(const Program& p) {
+  const CoreState& c = p.core;
+  const LinkState& l = p.link;
+  return {{c.tick_counter, c.switch_slot_done, c.unit_a_slot_done, c.unit_b_slot_done,
+           c.polled_unit, l.command_outstanding, l.switch_step, l.unit_a_step, l.unit_b_step,
+           l.status_reread_request, l.fault_reread_request, l.fault_reread_step,
+           l.reply_timer, p.screens.current_screen}};
+}
+
+}  // namespace
+
+void clock_step(Program& p) {
+  const int h = p.platform.now().hundredths;
+  CoreState& c = p.core;
+  if (h < 50 && c.half_phase == 1) {
+    ++c.tick_counter;
+    c.half_phase = 0;
+  } else if (h >= 50 && c.half_phase == 0) {
+    ++c.tick_counter;
+    c.half_phase = 1;
+  }
+}
+
 void end_field_edit(Program& p) {
   p.commands.field_edit_active = 0;
   for (auto& h : p.commands.edit_hold) h = 0;
 }
+
 int receive_callback(Program& p, int, uint8_t) {
   p.core.rx_data_flag = 1;
   return 0;
 }
+
 void reply_timeout_callback(Program& p, int) { p.core.reply_timed_out = 1; }
-void set_line_parameters(Program&) {}
-void report_error(Program&, const char*) { throw ProgramExit{1}; }
+
+void set_line_parameters(Program& p) {
+  SerialService& serial = p.platform.serial();
+  const Config& cfg = p.core.config;
+  LineSettings s = serial.line_settings();
+  bool known = true;
+  switch (cfg.user_ps) {
+    case 0: s.parity = Parity::Even; s.data_bits = 7; break;
+    case 1: s.parity = Parity::Odd; s.data_bits = 7; break;
+    case 2: s.parity = Parity::None; s.data_bits = 8; break;
+    default: known = false; break;
+  }
+  if (known) {
+    // An empty or unreadable baud_text has no rate: the port keeps the one it has.
+    const long baud = std::strtol(cfg.baud_text.c_str(), nullptr, 10);
+    if (baud > 0) s.baud = baud;
+    s.stop_bits = 2;
+    serial.set_line_parameters(s);
+  }
+  serial.install_receive_notification(
+      [&p](int port, uint8_t byte) { return receive_callback(p, port, byte); });
+}
+
+PassResult main_loop_pass(Program& p) {
+  CoreState& c = p.core;
+  if (p.platform.termination_requested()) c.exit_requested = 1;
+  if (c.exit_requested) return PassResult::Exit;
+
+  bool busy = false;
+  if (c.rx_data_flag) {
+    c.rx_data_flag = 0;
+    const int screen = p.screens.current_screen;
+    if (screen == 4 || (screen == 3 && p.screens.sel_entry == 2)) set_line_parameters(p);
+    drain_received_bytes(p);
+    busy = true;
+  }
+
+  clock_step(p);
+  if (c.tick_counter != c.cursor_tick) {
+    c.cursor_tick = c.tick_counter;
+    p.platform.console().show_cursor((c.tick_counter & 1) != 0);
+    busy = true;
+  }
+
+  if (p.link.key_lock == 0 && p.platform.key_waiting()) {
+    while (p.platform.key_waiting() && !c.exit_requested) dispatch_key(p);
+    return PassResult::Busy;
+  }
+  if (c.reply_complete) {
+    handle_complete_reply(p);
+    return PassResult::Busy;
+  }
+  if (c.reply_timed_out) {
+    handle_reply_timeout(p);
+    return PassResult::Busy;
+  }
+  const ScheduleMark before = schedule_mark(p);
+  if (run_poll_schedule(p) && !(schedule_mark(p) == before)) busy = true;
+  return busy ? PassResult::Busy : PassResult::Idle;
+}
+
+int run_main_loop(Program& p) {
+  for (;;) {
+    switch (main_loop_pass(p)) {
+      case PassResult::Exit:
+        return exit_program(p);
+      case PassResult::Idle:
+        idle_to_half_second(p);
+        break;
+      case PassResult::Busy:
+        break;
+    }
+  }
+}
+
+int run_program(Program& p) {
+  try {
+    const int status = start_up(p);
+    if (status != 0) return status;
+    return run_main_loop(p);
+  } catch (const ProgramExit& e) {
+    release_platform(p);
+    return e.status;
+  }
+}
+
+int run_program(Platform& platform) {
+  // The program's state is large; it lives on the heap, once per run.
+  auto p = std::make_unique<Program>(platform);
+  return run_program(*p);
+}
 
 }  // namespace zeltra

@@ -1,0 +1,163 @@
+#include "core/schedule.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+#include "link/polls.h"
+#include "screens/console.h"
+
+namespace zeltra {
+
+namespace {
+
+constexpr std::string_view kMarker = "*Polling*";
+constexpr std::string_view kNoMarker = "         ";
+
+// Writes "*Polling*" at row 24, column `col`, blanking the other marker columns of the
+// screen, without moving the operator's text cursor.
+void show_marker(Program& p, int col) {
+  static constexpr int kStatusCols[] = {9, 43, 69};
+  static constexpr int kOtherCols[] = {9, 35, 61};
+  const int screen = p.screens.current_screen;
+  const int* cols = screen == 1 ? kStatusCols : kOtherCols;
+  const int colour = p.core.colours.text_colour;
+  for (int i = 0; i < 3; ++i) {
+    if (cols[i] == col) continue;
+    if (screen == 2 && cols[i] == 9) continue;  // the pre-select page has no switch column
+    write_at_keeping_cursor(p, 24, cols[i], kNoMarker, colour);
+  }
+  write_at_keeping_cursor(p, 24, col, kMarker, colour);
+}
+
+void skip_switch_slot(Program& p) {
+  p.core.tick_counter = static_cast<int8_t>(p.core.unit_a_slot_start);
+  p.core.switch_slot_done = 1;
+  p.core.unit_a_slot_done = 0;
+}
+
+// Single configuration: no Unit B slot, so the cycle wraps at the next tick.
+void end_cycle_early(Program& p, int marker_col) {
+  p.core.tick_counter = static_cast<int8_t>(p.core.cycle_end - 1);
+  p.core.unit_b_slot_done = 1;
+  p.core.switch_slot_done = 0;
+  write_at_keeping_cursor(p, 24, marker_col, kNoMarker, p.core.colours.text_colour);
+}
+
+struct ScreenPolls {
+  void (*switch_poll)(Program&);  // nullptr: the slot is always skipped
+  void (*unit_a_poll)(Program&);
+  void (*unit_b_poll)(Program&);
+  int switch_col, unit_a_col, unit_b_col;
+};
+
+const ScreenPolls& polls_of(int screen) {
+  static const ScreenPolls kStatus{poll_switch_status, poll_unit_a_status, poll_unit_b_status,
+                                   9, 43, 69};
+  static const ScreenPolls kPreselect{nullptr, poll_unit_a_preselect, poll_unit_b_preselect,
+                                      9, 35, 61};
+  static const ScreenPolls kComm{poll_switch_comm, poll_unit_a_comm, poll_unit_b_comm,
+                                 9, 35, 61};
+  return screen == 1 ? kStatus : screen == 2 ? kPreselect : kComm;
+}
+
+}  // namespace
+
+void set_schedule_thresholds(Program& p) {
+  const uint8_t br = p.core.config.user_br;
+  const bool fast = br < 4 || br == 6;
+  p.core.unit_a_slot_start = fast ? 8 : 12;
+  p.core.unit_b_slot_start = fast ? 16 : 24;
+  p.core.cycle_end = fast ? 24 : 36;
+}
+
+bool run_poll_schedule(Program& p) {
+  CoreState& c = p.core;
+  LinkState& l = p.link;
+  if (l.command_outstanding == 0 && l.status_reread_request != 0) {
+    reread_operating_status(p);
+    return true;
+  }
+  if (l.command_outstanding == 0 && l.fault_reread_request == 1) {
+    reread_faults(p);
+    return true;
+  }
+  if (l.command_outstanding == 1 || p.commands.field_edit_active) return false;
+  const int screen = p.screens.current_screen;
+  if (screen < 1 || screen > 3) return false;
+
+  set_schedule_thresholds(p);
+  const ScreenPolls& polls = polls_of(screen);
+  const bool redundant = c.config.redundant_flag != 0;
+  const int t = c.tick_counter;
+  if (t < c.unit_a_slot_start && c.switch_slot_done == 0) {
+    c.polled_unit = 0;
+    if (redundant && polls.switch_poll != nullptr) {
+      show_marker(p, polls.switch_col);
+      polls.switch_poll(p);
+    } else {
+      skip_switch_slot(p);
+    }
+    return true;
+  }
+  if (t >= c.unit_a_slot_start && c.unit_a_slot_done == 0) {
+    c.polled_unit = 1;
+    show_marker(p, polls.unit_a_col);
+    polls.unit_a_poll(p);
+    return true;
+  }
+  if (t >= c.unit_b_slot_start && c.unit_b_slot_done == 0) {
+    c.polled_unit = 2;
+    if (redundant) {
+      show_marker(p, polls.unit_b_col);
+      polls.unit_b_poll(p);
+    } else {
+      end_cycle_early(p, polls.unit_a_col);
+    }
+    return true;
+  }
+  if (t >= c.cycle_end) {
+    c.tick_counter = 0;
+    return true;
+  }
+  return false;
+}
+
+void mark_silent_unit(Program& p) {
+  const int code = p.link.last_command_code;
+  int unit = -1;
+  if ((code >= 1 && code <= 4) || (code >= 31 && code <= 34)) {
+    unit = 0;
+  } else if ((code >= 5 && code <= 8) || code == 21 || (code >= 35 && code <= 40) ||
+             code == 50 || code == 60 || code == 70 || code == 80) {
+    unit = 1;
+  } else if ((code >= 9 && code <= 12) || code == 22 || (code >= 41 && code <= 46) ||
+             code == 51 || code == 61 || code == 71 || code == 81) {
+    unit = 2;
+  }
+  // A code outside the three groups names no unit (only a command sent before the first
+  // poll could leave one): nothing to mark.
+  if (unit < 0) return;
+  set_schedule_thresholds(p);
+
+  static constexpr int kColumns[] = {7, 37, 63};
+  static constexpr char kText[] = "No Communication ";
+  static_assert(sizeof kText <= kUnitIdSize);
+  const int next_slot[] = {p.core.unit_a_slot_start, p.core.unit_b_slot_start, p.core.cycle_end};
+  p.link.no_comm[unit] = 1;
+  std::copy(std::begin(kText), std::end(kText), p.screens.unit_id_text[unit]);
+  p.core.tick_counter = static_cast<int8_t>(next_slot[unit]);
+  write_at_keeping_cursor(p, 2, kColumns[unit], kText, p.core.colours.alarm_colour);
+}
+
+void restart_poll_cycle(Program& p) {
+  p.link.switch_step = 1;
+  p.link.unit_a_step = 1;
+  p.link.unit_b_step = 1;
+  p.core.unit_a_slot_done = 1;
+  p.core.unit_b_slot_done = 1;
+  p.core.switch_slot_done = 0;
+  p.core.tick_counter = 0;
+}
+
+}  // namespace zeltra

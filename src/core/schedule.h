@@ -1,0 +1,20 @@
+#pragma once
+#include "core/program.h"
+
+namespace zeltra {
+
+// T1, T2, T3 from user_br: 8/16/24, or 12/24/36 for the slow rates 600 and 300 baud.
+void set_schedule_thresholds(Program& p);
+
+// The poll schedule: the first rule that holds runs. Returns false when no rule fired, so
+// the caller may idle.
+bool run_poll_schedule(Program& p);
+
+// After a reply time-out: marks the unit that last_command_code names as silent and moves
+// the schedule on to the next unit's slot.
+void mark_silent_unit(Program& p);
+
+// Restarts the poll cycle from the switch slot (going to screen 1, 2 or 3).
+void restart_poll_cycle(Program& p);
+
+}  // namespace zeltra

@@ -1,0 +1,90 @@
+#include "core/settings.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/atomic_file.h"
+#include "core/main_loop.h"
+#include "core/waits.h"
+#include "platform/keyboard.h"
+#include "screens/console.h"
+
+namespace zeltra {
+
+namespace {
+
+// One line of at most kSettingsLineMax characters; the rest of a longer line is skipped so
+// that the next read still starts at the next line. False at the end of the file.
+bool read_bounded_line(std::FILE* f, std::string& line) {
+  line.clear();
+  int ch = std::fgetc(f);
+  if (ch == EOF) return false;
+  while (ch != EOF && ch != '\n') {
+    if (line.size() < kSettingsLineMax) line += static_cast<char>(ch);
+    ch = std::fgetc(f);
+  }
+  return true;
+}
+
+std::string ask(Program& p, int row, const char* prompt) {
+  write_at(p, row, 1, prompt);
+  std::string answer = read_line(p.platform, kAnswerCapacity);
+  // A line cut short by a termination signal must not end up in the file.
+  stop_if_terminated(p);
+  return answer;
+}
+
+}  // namespace
+
+void read_settings_file(Program& p) {
+  Config& c = p.core.config;
+  std::FILE* f = std::fopen(kSettingsFile, "r");
+  if (f == nullptr) {
+    write_at(p, 6, 1, "ERROR --  file: zeltra.ini, not found!");
+    c.settings_loaded = 0;
+    return;
+  }
+  c.settings_loaded = 1;
+  std::string line;
+  // A file of fewer than six lines keeps the values of the lines it lacks.
+  for (int position = 1; position <= 6 && read_bounded_line(f, line); ++position) {
+    apply_settings_line(c, position, line);
+  }
+  if (std::fclose(f) != 0) report_error(p, "Cannot close ZELTRA.INI");
+}
+
+void write_settings_file(Program& p) {
+  switch (save_file_atomically(kSettingsFile, settings_file_text(p.core.config))) {
+    case SaveResult::Ok:
+      return;
+    case SaveResult::CannotOpen:
+      report_error(p, "Cannot open ZELTRA.INI for write");
+    case SaveResult::CannotClose:
+      report_error(p, "Cannot close ZELTRA.INI");
+  }
+}
+
+void run_setup_dialogue(Program& p) {
+  Config& c = p.core.config;
+  c.redundant_flag =
+      redundant_answer(ask(p, 7, "Monitor a (1) Redundant System or (2) Single TRX-4400:? "));
+  c.user_addr = address_answer(ask(p, 8, c.redundant_flag ? "Enter SWU-880 address (1 to 255):? "
+                                                          : "Enter TRX-4400 address (1 to 255):? "));
+  c.com_port =
+      com_port_answer(ask(p, 9, "Enter Communication Port to be used (COM1,COM2,COM3,COM4):? "));
+  baud_answer(c, ask(p, 10,
+                     "Enter communication port Baud Rate (19200,9600,4800,2400,1200,600,300):? "));
+  c.user_ps = parity_answer(ask(p, 11, "Enter communication port parity (EVEN,ODD,NONE):? "));
+  write_at(p, 12, 1, "If your computer is equiped with a Liquid Crystal");
+  c.display_type = display_answer(ask(p, 13, "              Display (LCD) Enter 2, else Return:? "));
+
+  const int port = c.com_port >= 0 && c.com_port <= 3 ? c.com_port : 0;
+  const std::string ensure = "Ensure System is ON and connected to COM" + std::to_string(port + 1) +
+                             ". Hit <ENTER> to continue";
+  write_at(p, 14, 1, ensure);
+  wait_for_any_key(p);
+  stop_if_terminated(p);
+  write_settings_file(p);
+}
+
+}  // namespace zeltra

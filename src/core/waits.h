@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+#include "core/program.h"
+
+namespace zeltra {
+
+// Monotonic time of the next half-second boundary of the time of day (never now, so a
+// caller that idles until it cannot spin).
+int64_t next_half_second_us(Program& p);
+
+// Idles until the next half-second boundary or an earlier event.
+void idle_to_half_second(Program& p);
+
+// Waits until the time of day's hundredths are 5 or less: the start of a second.
+void wait_for_start_of_second(Program& p);
+
+// Waits for one keystroke and discards it (both codes of an extended key).
+void wait_for_any_key(Program& p);
+
+// During start-up a termination signal ends the run at once, in the orderly way.
+void stop_if_terminated(Program& p);
+
+}  // namespace zeltra
