@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/font.h"
@@ -63,7 +65,8 @@ bool in_sweep(Vec s, Vec e, Vec v) {
 }
 
 // Points (dx, dy) of one quadrant of the ellipse with semi-axes a, b, from (a, 0) to
-// (0, b), 8-connected (Kennedy's integer midpoint method).
+// (0, b) (Kennedy's integer midpoint method), joined into an 8-connected path: the two
+// halves of the method can leave a gap where they meet on a flat ellipse.
 template <typename Emit>
 void ellipse_quadrant(int64_t a, int64_t b, Emit emit) {
   if (a == 0) {
@@ -74,12 +77,13 @@ void ellipse_quadrant(int64_t a, int64_t b, Emit emit) {
     for (int64_t x = 0; x <= a; ++x) emit(x, 0);
     return;
   }
+  std::vector<std::pair<int64_t, int64_t>> steep, flat;
   const int64_t two_a2 = 2 * a * a, two_b2 = 2 * b * b;
   int64_t x = a, y = 0;
   int64_t x_change = b * b * (1 - 2 * a), y_change = a * a, err = 0;
   int64_t stop_x = two_b2 * a, stop_y = 0;
   while (stop_x >= stop_y) {
-    emit(x, y);
+    steep.emplace_back(x, y);
     ++y;
     stop_y += two_a2;
     err += y_change;
@@ -99,7 +103,7 @@ void ellipse_quadrant(int64_t a, int64_t b, Emit emit) {
   stop_x = 0;
   stop_y = two_a2 * b;
   while (stop_x <= stop_y) {
-    emit(x, y);
+    flat.emplace_back(x, y);
     ++x;
     stop_x += two_b2;
     err += x_change;
@@ -110,6 +114,17 @@ void ellipse_quadrant(int64_t a, int64_t b, Emit emit) {
       err += y_change;
       y_change += two_a2;
     }
+  }
+  steep.insert(steep.end(), flat.rbegin(), flat.rend());
+  for (std::size_t i = 0; i < steep.size(); ++i) {
+    if (i > 0) {
+      // Bridge a gap to the previous point with a short straight run.
+      const auto [px, py] = steep[i - 1];
+      const auto [qx, qy] = steep[i];
+      const int64_t n = std::max(std::abs(qx - px), std::abs(qy - py));
+      for (int64_t k = 1; k < n; ++k) emit(px + (qx - px) * k / n, py + (qy - py) * k / n);
+    }
+    emit(steep[i].first, steep[i].second);
   }
 }
 
