@@ -40,6 +40,10 @@ class Platform {
   // has input or a timer tick is due, a termination signal has come, or at deadline_us
   // (monotonic). Before it blocks it shows the console's changes.
   virtual void idle(int64_t deadline_us) = 0;
+  // Like idle(), except that a key already waiting does not end the wait: for the moments
+  // when the program leaves keys unread on purpose (a poll waits for its reply, a timed
+  // pause). A platform that cannot tell keys apart falls back to idle().
+  virtual void idle_ignoring_keys(int64_t deadline_us) { idle(deadline_us); }
 
   // SIGTERM, SIGHUP or SIGINT has arrived (the program then ends in the orderly way).
   virtual bool termination_requested() = 0;
