@@ -1,5 +1,8 @@
-# Unpacks a gzip'd PSF font and writes it out as a C++ byte array:
-#   namespace zeltra { extern const unsigned char kFontPsf[]; extern const unsigned long kFontPsfSize; }
+# Unpacks a gzip'd PSF font and writes it out as a C++ byte array named NAME:
+#   namespace zeltra { extern const unsigned char NAME[]; extern const unsigned long NAMESize; }
+if(NOT DEFINED NAME)
+  set(NAME kFontPsf)
+endif()
 get_filename_component(out_dir ${OUT} DIRECTORY)
 file(MAKE_DIRECTORY ${out_dir})
 set(raw ${OUT}.psf)
@@ -12,4 +15,4 @@ string(LENGTH "${hex}" hex_len)
 math(EXPR size "${hex_len} / 2")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "((0x..,){16})" "\\1\n" bytes "${bytes}")
-file(WRITE ${OUT} "// Generated from ${PSF}; do not edit.\nnamespace zeltra {\nextern const unsigned char kFontPsf[];\nextern const unsigned long kFontPsfSize;\nconst unsigned char kFontPsf[] = {\n${bytes}\n};\nconst unsigned long kFontPsfSize = ${size};\n}\n")
+file(WRITE ${OUT} "// Generated from ${PSF}; do not edit.\nnamespace zeltra {\nextern const unsigned char ${NAME}[];\nextern const unsigned long ${NAME}Size;\nconst unsigned char ${NAME}[] = {\n${bytes}\n};\nconst unsigned long ${NAME}Size = ${size};\n}\n")

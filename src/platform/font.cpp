@@ -7,6 +7,8 @@ namespace zeltra {
 
 extern const unsigned char kFontPsf[];
 extern const unsigned long kFontPsfSize;
+extern const unsigned char kFontExtraPsf[];
+extern const unsigned long kFontExtraPsfSize;
 
 namespace {
 
@@ -179,19 +181,63 @@ const Glyph& fallback_glyph() { return kFallback; }
 
 char32_t cp437_to_unicode(uint8_t code) { return kCp437[code]; }
 
-bool build_glyph_table(const uint8_t* psf, std::size_t size, GlyphTable& out) {
-  out.fill(kFallback);
-  out[0] = Glyph{};
-  FontLayout f;
-  if (!parse_header(psf, size, f)) return false;
-  if (f.table_at == 0) {
-    for (std::size_t c = 1; c < 256 && c < f.glyph_count; ++c) out[c] = glyph_at(psf, f, c);
+namespace {
+
+// Characters that may stand in for one a font lacks.
+struct Alternative {
+  char32_t wanted;
+  char32_t instead[2];
+};
+constexpr Alternative kAlternatives[] = {
+    {0x25BA, {0x25B6, 0x25B8}},  // black right-pointing pointer
+    {0x25C4, {0x25C0, 0x25C2}},  // black left-pointing pointer
+    {0x2219, {0x00B7, 0x2022}},  // bullet operator
+};
+
+struct Font {
+  const uint8_t* data = nullptr;
+  std::size_t size = 0;
+  FontLayout layout;
+  std::unordered_map<char32_t, std::size_t> index;
+  bool usable = false;
+
+  Font(const uint8_t* d, std::size_t n) : data(d), size(n) {
+    usable = parse_header(d, n, layout);
+    if (usable && layout.table_at != 0) index = unicode_index(d, n, layout);
+  }
+  bool find(char32_t u, int code, Glyph& g) const {
+    if (!usable) return false;
+    if (layout.table_at == 0) {
+      if (code < 0 || std::size_t(code) >= layout.glyph_count) return false;
+      g = glyph_at(data, layout, std::size_t(code));
+      return true;
+    }
+    const auto it = index.find(u);
+    if (it == index.end()) return false;
+    g = glyph_at(data, layout, it->second);
     return true;
   }
-  const auto index = unicode_index(psf, size, f);
+};
+
+}  // namespace
+
+bool build_glyph_table(const uint8_t* psf, std::size_t size, GlyphTable& out,
+                       const uint8_t* extra, std::size_t extra_size) {
+  out.fill(kFallback);
+  out[0] = Glyph{};
+  const Font first(psf, size);
+  if (!first.usable) return false;
+  const Font second(extra, extra_size);
   for (int c = 1; c < 256; ++c) {
-    const auto it = index.find(kCp437[c]);
-    if (it != index.end()) out[c] = glyph_at(psf, f, it->second);
+    const char32_t u = kCp437[c];
+    if (first.find(u, c, out[c]) || second.find(u, c, out[c])) continue;
+    // Stand-ins come from the second font first: the first one draws some of them as
+    // arrows.
+    for (const Alternative& alt : kAlternatives) {
+      if (alt.wanted != u) continue;
+      for (const char32_t v : alt.instead)
+        if (second.find(v, -1, out[c]) || first.find(v, -1, out[c])) break;
+    }
   }
   return true;
 }
@@ -199,7 +245,7 @@ bool build_glyph_table(const uint8_t* psf, std::size_t size, GlyphTable& out) {
 const uint8_t* glyph_cp437(uint8_t code) {
   static const GlyphTable table = [] {
     GlyphTable t;
-    build_glyph_table(kFontPsf, kFontPsfSize, t);
+    build_glyph_table(kFontPsf, kFontPsfSize, t, kFontExtraPsf, kFontExtraPsfSize);
     return t;
   }();
   return table[code].data();

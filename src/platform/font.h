@@ -21,9 +21,13 @@ using GlyphTable = std::array<Glyph, 256>;
 const Glyph& fallback_glyph();
 
 // Fills `out` with the glyph of every code page 437 code from a PSF1 or PSF2 image with a
-// Unicode table (a font without one is taken to be in code page 437 order). Codes the font
-// lacks get the fallback glyph. False, and every entry but code 0 the fallback, when the
-// image is not a usable font; nothing is read past `size`.
-bool build_glyph_table(const uint8_t* psf, std::size_t size, GlyphTable& out);
+// Unicode table (a font without one is taken to be in code page 437 order). A character
+// the font lacks is taken from `extra`, a second font, when given; failing both, a close
+// relative (a solid triangle for the pointer triangles, from `extra` first); failing that,
+// the fallback glyph.
+// False, and every entry but code 0 the fallback, when the first image is not a usable
+// font; nothing is read past either size.
+bool build_glyph_table(const uint8_t* psf, std::size_t size, GlyphTable& out,
+                       const uint8_t* extra = nullptr, std::size_t extra_size = 0);
 
 }  // namespace zeltra

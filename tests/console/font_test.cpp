@@ -142,6 +142,37 @@ TEST(Font, GlyphsComeThroughTheUnicodeTableWithFallbackForTheRest) {
   }
 }
 
+TEST(Font, MissingCharactersComeFromTheSecondFontOrAStandIn) {
+  // First font: 'A' only. Second: U+263A and the right-pointing triangle U+25B6.
+  std::vector<uint8_t> first = {0x36, 0x04, 0x02, 16};
+  for (int g = 0; g < 256; ++g) {
+    const Glyph p = pattern(uint8_t(g));
+    first.insert(first.end(), p.begin(), p.end());
+  }
+  put16(first, 'A');
+  put16(first, 0xFFFF);
+  for (int g = 1; g < 256; ++g) put16(first, 0xFFFF);
+  std::vector<uint8_t> second = psf2();
+  second.resize(32 + 2 * 32);
+  for (const int b : {0xE2, 0x98, 0xBA, 0xFF, 0xE2, 0x96, 0xB6, 0xFF}) second.push_back(uint8_t(b));
+
+  GlyphTable t;
+  ASSERT_TRUE(build_glyph_table(first.data(), first.size(), t, second.data(), second.size()));
+  EXPECT_EQ(t['A'], pattern(0));
+  EXPECT_EQ(t[0x01], pattern(5));  // U+263A from the second font
+  EXPECT_EQ(t[0x10], pattern(6));  // U+25BA lacking: its stand-in U+25B6
+  EXPECT_EQ(t[0x11], fallback_glyph());
+  // A broken second font changes nothing of the first.
+  ASSERT_TRUE(build_glyph_table(first.data(), first.size(), t, second.data(), 10));
+  EXPECT_EQ(t['A'], pattern(0));
+  EXPECT_EQ(t[0x01], fallback_glyph());
+}
+
+TEST(Font, EmbeddedFontsCoverAllOfTheCodePage) {
+  for (int c = 1; c < 256; ++c)
+    EXPECT_NE(std::memcmp(glyph_cp437(uint8_t(c)), fallback_glyph().data(), 16), 0) << c;
+}
+
 TEST(Font, BrokenFontsGiveFallbacksAndAreNeverReadPastTheirEnd) {
   const std::vector<uint8_t> good1 = psf1(), good2 = psf2();
   struct Case {
