@@ -43,7 +43,7 @@ constexpr const char* kUnitTexts[15] = {
 template <std::size_t N>
 void copy_cut(char (&dst)[N], std::string_view src) {
   const std::size_t n = src.size() < N - 1 ? src.size() : N - 1;
-  std::memcpy(dst, src.data(), n);
+  if (n > 0) std::memcpy(dst, src.data(), n);
   dst[n] = '\0';
 }
 

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "screens/fault_log.h"
+#include "screens_fixture.h"
+
+namespace zeltra::test {
+namespace {
+
+void write_file(const std::string& name, const std::string& content) {
+  std::ofstream(name, std::ios::binary) << content;
+}
+std::string read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Fields {
+  std::string date, time, equipment, fault_text;
+  bool operator==(const Fields&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Fields& f) {
+  return o << "[" << f.date << "|" << f.time << "|" << f.equipment << "|" << f.fault_text << "]";
+}
+std::vector<Fields> records(Program& p) {
+  std::vector<Fields> v;
+  for (const FaultRecord& r : p.screens.fault_log.records)
+    v.push_back({r.date, r.time, r.equipment, r.fault_text});
+  return v;
+}
+
+TEST(FaultLogFile, MissingFileGivesEmptyList) {
+  ScreenFixture fx;
+  load_fault_log(fx.p);
+  EXPECT_TRUE(fx.p.screens.fault_log.records.empty());
+  EXPECT_TRUE(fx.p.screens.fault_log.fault_selected_entry == fx.p.screens.fault_log.records.end());
+}
+
+TEST(FaultLogFile, LoadsInFileOrderAndSavesTheSameText) {
+  ScreenFixture fx;
+  const std::string file =
+      "12/01/26\t08:00:01\tSWU\tXVA:  Input Power Unit A\n"
+      "12/02/26\t09:10:11\tUnit A\tHPA:  High Power Amplifier fault\n"
+      "12/03/26\t10:20:21\tUnit B\t UL:  Uplink Fault\n";
+  write_file("zeltra.flt", file);
+  load_fault_log(fx.p);
+  const std::vector<Fields> want = {
+      {"12/01/26", "08:00:01", "SWU", "XVA:  Input Power Unit A"},
+      {"12/02/26", "09:10:11", "Unit A", "HPA:  High Power Amplifier fault"},
+      {"12/03/26", "10:20:21", "Unit B", " UL:  Uplink Fault"},
+  };
+  EXPECT_EQ(records(fx.p), want);
+  // The last loaded record is the insertion point.
+  EXPECT_STREQ(fx.p.screens.fault_log.fault_selected_entry->date, "12/03/26");
+  std::filesystem::remove("zeltra.flt");
+  save_fault_log(fx.p);
+  EXPECT_EQ(read_file("zeltra.flt"), file);
+  EXPECT_FALSE(std::filesystem::exists("zeltra.flt.new"));
+}
+
+struct LineCase {
+  const char* line;
+  Fields want;
+};
+
+class FaultLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(FaultLine, SplitsAtTabsAndCutsToCapacity) {
+  const FaultRecord r = parse_fault_line(GetParam().line);
+  EXPECT_EQ((Fields{r.date, r.time, r.equipment, r.fault_text}), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FaultLine,
+    ::testing::Values(
+        LineCase{"", {"", "", "", ""}},
+        LineCase{"no tabs at all", {"no tabs ", "", "", ""}},
+        LineCase{"\t\ta\t\t\tb", {"a", "b", "", ""}},
+        LineCase{"a\tb\tc\td\textra", {"a", "b", "c", "d"}},
+        LineCase{"0123456789\t0123456789\t0123456789\t"
+                 "0123456789012345678901234567890123456789",
+                 {"01234567", "01234567", "0123456", "012345678901234567890123456789012"}}));
+
+TEST(FaultLogFile, EmptyLinesAndLongLines) {
+  ScreenFixture fx;
+  const std::string exact(128, 'a');  // one whole line, its own line end included
+  const std::string longer(130, 'b');  // read as two lines
+  write_file("zeltra.flt", "\n" + exact + "\n" + longer + "\nx\ty");
+  load_fault_log(fx.p);
+  const std::vector<Fields> want = {
+      {"", "", "", ""},
+      {"aaaaaaaa", "", "", ""},
+      {"bbbbbbbb", "", "", ""},
+      {"bb", "", "", ""},
+      {"x", "y", "", ""},
+  };
+  EXPECT_EQ(records(fx.p), want);
+}
+
+TEST(FaultLogFile, FailedSaveKeepsTheStoredLog) {
+  ScreenFixture fx;
+  const std::string old = "12/01/26\t08:00:01\tSWU\tXVA:  Input Power Unit A\n";
+  write_file("zeltra.flt", old);
+  load_fault_log(fx.p);
+  fx.p.screens.fault_log.records.clear();
+  fx.p.screens.fault_log.fault_selected_entry = fx.p.screens.fault_log.records.end();
+  // The temporary file cannot be made: the save fails before it touches the log.
+  std::filesystem::create_directory("zeltra.flt.new");
+  EXPECT_THROW(save_fault_log(fx.p), ProgramExit);
+  EXPECT_EQ(read_file("zeltra.flt"), old);
+}
+
+TEST(FaultLogFile, EmptyListSavesAnEmptyFile) {
+  ScreenFixture fx;
+  write_file("zeltra.flt", "x\n");
+  save_fault_log(fx.p);
+  EXPECT_EQ(read_file("zeltra.flt"), "");
+}
+
+struct AddCase {
+  int polled_unit;
+  int command_code;
+  int entry;
+  const char* equipment;
+  const char* text;
+};
+
+class AddFault : public ::testing::TestWithParam<AddCase> {};
+
+TEST_P(AddFault, RecordsDateTimeEquipmentAndTextAndSaves) {
+  ScreenFixture fx;
+  const AddCase& c = GetParam();
+  fx.p.core.polled_unit = static_cast<uint8_t>(c.polled_unit);
+  fx.p.link.last_command_code = c.command_code;
+  add_fault(fx.p, c.entry);
+  const std::vector<Fields> want = {{"12/23/26", "10:04:05", c.equipment, c.text}};
+  EXPECT_EQ(records(fx.p), want);
+  EXPECT_EQ(read_file("zeltra.flt"),
+            std::string("12/23/26\t10:04:05\t") + c.equipment + "\t" + c.text + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, AddFault,
+    ::testing::Values(AddCase{0, 4, 10, "SWU", "XVA:  Input Power Unit A"},
+                      AddCase{0, 4, 19, "SWU", "DLS:  Downlink Switch Ambiguity"},
+                      AddCase{1, 8, 14, "Unit A", "RST:  Unit experienced a Restart"},
+                      AddCase{2, 12, 28, "Unit B", "ITM:  IF LO Tuning Monitor"},
+                      AddCase{1, 6, 19, "", "HPA:  High Power Amplifier fault"},
+                      AddCase{1, 8, 3, "Unit A", ""}));
+
+TEST(AddFaultOrder, InsertsAfterTheSelectedRecord) {
+  ScreenFixture fx;
+  write_file("zeltra.flt", "1\n2\n3\n");
+  load_fault_log(fx.p);
+  FaultLog& log = fx.p.screens.fault_log;
+  log.fault_selected_entry = log.records.begin();  // record 1
+  fx.p.core.polled_unit = 1;
+  fx.p.link.last_command_code = 8;
+  add_fault(fx.p, 15);
+  std::vector<std::string> dates;
+  for (const auto& r : log.records) dates.push_back(r.date);
+  EXPECT_EQ(dates, (std::vector<std::string>{"1", "12/23/26", "2", "3"}));
+  EXPECT_STREQ(log.fault_selected_entry->fault_text, " UL:  Uplink Fault");
+  // From the head (empty list) a record goes first.
+  init_fault_log(fx.p);
+  add_fault(fx.p, 16);
+  ASSERT_EQ(log.records.size(), 1u);
+  EXPECT_TRUE(log.fault_selected_entry == log.records.begin());
+}
+
+}  // namespace
+}  // namespace zeltra::test

@@ -1,0 +1,137 @@
+#pragma once
+// A small platform and program for the screen and keyboard tests: a real console model,
+// scripted key codes, a fixed clock and a serial port that does nothing.
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+
+#include "core/program.h"
+#include "platform/platform.h"
+#include "screens/fault_log.h"
+#include "screens/pages.h"
+
+namespace zeltra::test {
+
+class NullSerial : public SerialService {
+ public:
+  int open(int) override { return 0; }
+  std::string open_failure_text() const override { return {}; }
+  void close() override {}
+  bool is_open() const override { return true; }
+  int set_line_parameters(const LineSettings&) override { return 0; }
+  int set_baud_rate(long) override { return 0; }
+  int set_parity(Parity) override { return 0; }
+  LineSettings line_settings() const override { return {}; }
+  void install_receive_notification(ReceiveNotify) override {}
+  int read_byte() override { return serial_status::kEmpty; }
+  void flush_receive() override {}
+  void flush_transmit() override {}
+  void receive_discard(bool) override {}
+  void transmit_hold(bool) override {}
+  void set_rts(bool) override {}
+  void write(const uint8_t*, std::size_t) override {}
+  bool transmitter_empty() override { return true; }
+  int start_countdown(int32_t*, TimerNotify) override { return 1; }
+  int start_countdown(int32_t*) override { return 2; }
+  void cancel_timer(int) override {}
+  void release_timers() override {}
+  void wait_ticks(int) override {}
+  void service() override {}
+  int wait_fd() const override { return -1; }
+  int64_t next_tick_due_us() const override { return INT64_MAX; }
+};
+
+class ScreenPlatform : public Platform {
+ public:
+  Console console_;
+  NullSerial serial_;
+  std::deque<int> codes;  // key codes still to be read
+  int reads = 0;
+  int64_t now_us = 0;
+  DateTime clock{2026, 12, 23, 10, 4, 5, 0};
+
+  void press(int scan) {
+    codes.push_back(0);
+    codes.push_back(scan);
+  }
+  void type(int ch) { codes.push_back(ch); }
+
+  Console& console() override { return console_; }
+  bool set_video_mode() override { return true; }
+  void restore_video_mode() override {}
+  bool key_waiting() override { return !codes.empty(); }
+  int read_key() override {
+    ++reads;
+    if (codes.empty()) return 0xFF;
+    const int c = codes.front();
+    codes.pop_front();
+    return c;
+  }
+  DateTime now() override { return clock; }
+  int64_t monotonic_us() override { return now_us; }
+  SerialService& serial() override { return serial_; }
+  void idle(int64_t deadline_us) override { now_us = deadline_us > now_us ? deadline_us : now_us + 1; }
+  bool termination_requested() override { return false; }
+};
+
+// Runs a test in a fresh temporary working directory (the fault log writes files there).
+class TempDir {
+ public:
+  TempDir() {
+    old_ = std::filesystem::current_path();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zeltra-screens-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    std::filesystem::current_path(dir_);
+  }
+  ~TempDir() {
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+ private:
+  std::filesystem::path old_;
+  std::filesystem::path dir_;
+};
+
+inline void standard_colours(Colours& c) {
+  c = Colours{12, 14, 15, 7, 9, 0, 13, 14};
+}
+inline void lcd_colours(Colours& c) {
+  c = Colours{15, 15, 15, 14, 14, 0, 14, 0};
+}
+
+// A program with its field tables and an empty fault log, standard colours.
+struct ScreenFixture {
+  TempDir dir;
+  ScreenPlatform platform;
+  Program p{platform};
+
+  explicit ScreenFixture(bool redundant = true) {
+    p.core.config.redundant_flag = redundant ? 1 : 0;
+    standard_colours(p.core.colours);
+    init_field_tables(p);
+    init_fault_log(p);
+    for (auto& id : p.screens.unit_id_text) std::snprintf(id, sizeof id, "No Communication");
+    p.platform.console().set_video_mode(1);
+    p.platform.console().set_text_colour(p.core.colours.text_colour);
+  }
+
+  Console& con() { return platform.console_; }
+
+  // The characters of `len` cells from (row, col), absolute.
+  std::string text(int row, int col, int len) {
+    std::string s;
+    for (int i = 0; i < len && col + i <= Console::kCols; ++i)
+      s.push_back(static_cast<char>(con().cell(row, col + i).ch));
+    return s;
+  }
+  int colour(int row, int col) { return con().cell(row, col).colour; }
+  // The whole row as text, for searching.
+  std::string line(int row) { return text(row, 1, Console::kCols); }
+};
+
+}  // namespace zeltra::test
