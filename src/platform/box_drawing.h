@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+namespace zeltra {
+
+// How many frame lines leave a text cell through one of its edges.
+enum class Line : uint8_t { None = 0, Single = 1, Double = 2 };
+
+struct CellLines {
+  Line left = Line::None;
+  Line right = Line::None;
+  Line up = Line::None;
+  Line down = Line::None;
+  bool any() const {
+    return left != Line::None || right != Line::None || up != Line::None || down != Line::None;
+  }
+  bool operator==(const CellLines&) const = default;
+};
+
+// Thickest stroke still taken for a line (the pages' bars are 5 pixels); a wider band
+// across an edge is a filled area, not a line.
+constexpr int kMaxLineWidth = 5;
+
+// The lines that leave the cell (row, col) (1-based, 8 x 16 pixels) of a 640 x 480 surface of
+// palette indexes. A line leaves through an edge where pixels on both sides of that edge are
+// not colour 0; each separate run of such pixels along the edge is one line, two or more make
+// a double line. The screen's border is not crossed.
+CellLines cell_lines(const uint8_t* pixels, int row, int col);
+
+// The box-drawing character for those lines, U+0000 when there are none. Both arms of an
+// axis take the heavier style, as box-drawing fonts have no half-double pieces.
+char32_t box_char(const CellLines& lines);
+
+}  // namespace zeltra

@@ -1,0 +1,290 @@
+#include "platform/posix_platform.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "platform/clock.h"
+#include "platform/headless.h"
+#include "platform/keys.h"
+#include "platform/posix_serial.h"
+#include "platform/terminal_presenter.h"
+#include "platform/window_presenter.h"
+
+namespace zeltra {
+
+namespace {
+
+// A signal handler can reach nothing but static storage: it records the signal here and
+// wakes idle() through the pipe. The exit hooks reach the presenter the same way.
+struct ProcessHooks {
+  volatile sig_atomic_t terminate = 0;
+  volatile sig_atomic_t winch = 0;
+  volatile sig_atomic_t usr1 = 0;
+  volatile sig_atomic_t wake_fd = -1;
+  Presenter* active = nullptr;
+  bool exit_hooks_installed = false;
+  std::terminate_handler previous_terminate = nullptr;
+};
+
+ProcessHooks& hooks() {
+  static ProcessHooks h;
+  return h;
+}
+
+void on_signal(int sig) {
+  const int saved = errno;
+  ProcessHooks& h = hooks();
+  if (sig == SIGWINCH) {
+    h.winch = 1;
+  } else if (sig == SIGUSR1) {
+    h.usr1 = 1;
+  } else {
+    h.terminate = 1;
+  }
+  if (h.wake_fd >= 0) {
+    const char b = 1;
+    [[maybe_unused]] const ssize_t n = write(h.wake_fd, &b, 1);
+  }
+  errno = saved;
+}
+
+void restore_at_exit() {
+  if (Presenter* p = hooks().active) p->emergency_restore();
+}
+
+void restore_on_terminate() {
+  restore_at_exit();
+  if (auto prev = hooks().previous_terminate) prev();
+  std::abort();
+}
+
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGUSR1};
+
+// Keys from the terminal, or nothing: the presenter for ZELTRA_DISPLAY=headless.
+class HeadlessPresenter : public Presenter {
+ public:
+  int adapter_code() const override { return 1; }
+  bool start() override { return active_ = true; }
+  void stop() override { active_ = false; }
+  bool active() const override { return active_; }
+  void present(Console& console) override { console.clear_dirty(); }
+  bool keys_from_stdin() const override { return true; }
+
+ private:
+  bool active_ = false;
+};
+
+int timeout_ms_until(int64_t wake_us, int64_t now_us) {
+  if (wake_us == INT64_MAX) return -1;
+  if (wake_us <= now_us) return 0;
+  // Rounded up: waking a little early would only poll again at once.
+  const int64_t ms = (wake_us - now_us + 999) / 1000;
+  return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+}  // namespace
+
+DisplayKind display_kind_from_environment() {
+  const char* v = std::getenv("ZELTRA_DISPLAY");
+  if (v != nullptr) {
+    if (std::strcmp(v, "terminal") == 0) return DisplayKind::Terminal;
+    if (std::strcmp(v, "window") == 0) return DisplayKind::Window;
+    if (std::strcmp(v, "headless") == 0) return DisplayKind::Headless;
+  }
+  return isatty(STDOUT_FILENO) ? DisplayKind::Terminal : DisplayKind::Window;
+}
+
+PosixPlatform::PosixPlatform(DisplayKind kind) : kind_(kind) {
+  switch (kind) {
+    case DisplayKind::Terminal:
+      presenter_ = std::make_unique<TerminalPresenter>(STDIN_FILENO, STDOUT_FILENO);
+      break;
+    case DisplayKind::Window:
+      presenter_ = std::make_unique<WindowPresenter>();
+      break;
+    case DisplayKind::Headless:
+      presenter_ = std::make_unique<HeadlessPresenter>();
+      if (const char* png = std::getenv("ZELTRA_HEADLESS_PNG")) headless_png_ = png;
+      break;
+  }
+  if (pipe2(wake_pipe_, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe_[0] = wake_pipe_[1] = -1;
+  ProcessHooks& h = hooks();
+  h.terminate = 0;
+  h.winch = 0;
+  h.usr1 = 0;
+  h.wake_fd = wake_pipe_[1];
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;
+  for (int sig : kSignals) sigaction(sig, &sa, nullptr);
+  if (!h.exit_hooks_installed) {
+    std::atexit(restore_at_exit);
+    h.previous_terminate = std::set_terminate(restore_on_terminate);
+    h.exit_hooks_installed = true;
+  }
+  serial_ = make_posix_serial([this](int64_t deadline_us) { idle(deadline_us); });
+}
+
+PosixPlatform::~PosixPlatform() {
+  restore_video_mode();
+  serial_.reset();
+  ProcessHooks& h = hooks();
+  struct sigaction sa {};
+  sa.sa_handler = SIG_DFL;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : kSignals) sigaction(sig, &sa, nullptr);
+  h.wake_fd = -1;
+  h.active = nullptr;
+  for (int& fd : wake_pipe_) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+bool PosixPlatform::set_video_mode() {
+  if (video_on_) return true;
+  if (!presenter_->start()) return false;
+  hooks().active = presenter_.get();
+  console_.set_video_mode(presenter_->adapter_code());
+  console_.mark_all_dirty();
+  video_on_ = true;
+  present();
+  return true;
+}
+
+void PosixPlatform::restore_video_mode() {
+  if (!video_on_) return;
+  present();
+  if (kind_ == DisplayKind::Headless) write_headless_png();
+  hooks().active = nullptr;
+  presenter_->stop();
+  console_.restore_video_mode();
+  video_on_ = false;
+}
+
+void PosixPlatform::write_headless_png() {
+  if (!headless_png_.empty() && !write_png(console_, headless_png_)) {
+    std::fprintf(stderr, "zeltra: cannot write %s\n", headless_png_.c_str());
+  }
+}
+
+void PosixPlatform::present() {
+  if (video_on_) presenter_->present(console_);
+}
+
+bool PosixPlatform::key_waiting() {
+  if (keys_.empty()) wait_and_pump(0);
+  return !keys_.empty();
+}
+
+int PosixPlatform::read_key() {
+  while (keys_.empty()) {
+    if (termination_requested()) {
+      // Nothing will come: a key that nothing acts on lets the caller see the request.
+      keys_.push_back(keys::kExtended);
+      keys_.push_back(keys::kUnknown);
+      break;
+    }
+    idle(INT64_MAX);
+  }
+  const int code = keys_.front();
+  keys_.pop_front();
+  return code;
+}
+
+DateTime PosixPlatform::now() { return local_now(); }
+
+int64_t PosixPlatform::monotonic_us() { return ::zeltra::monotonic_us(); }
+
+SerialService& PosixPlatform::serial() { return *serial_; }
+
+bool PosixPlatform::termination_requested() { return hooks().terminate != 0; }
+
+void PosixPlatform::flush_output() { std::fflush(nullptr); }
+
+void PosixPlatform::idle(int64_t deadline_us) { wait(deadline_us, true); }
+
+void PosixPlatform::idle_ignoring_keys(int64_t deadline_us) { wait(deadline_us, false); }
+
+void PosixPlatform::wait(int64_t deadline_us, bool keys_end_wait) {
+  present();
+  wait_and_pump(0);
+  if ((keys_end_wait && !keys_.empty()) || termination_requested()) return;
+  int64_t wake = deadline_us;
+  if (serial_) wake = std::min(wake, serial_->next_tick_due_us());
+  wake = std::min(wake, parser_.deadline_us());
+  wait_and_pump(timeout_ms_until(wake, ::zeltra::monotonic_us()));
+}
+
+void PosixPlatform::take_signals() {
+  ProcessHooks& h = hooks();
+  if (h.winch) {
+    h.winch = 0;
+    presenter_->resized();
+    present();
+  }
+  if (h.usr1) {
+    h.usr1 = 0;
+    if (kind_ == DisplayKind::Headless && video_on_) write_headless_png();
+  }
+}
+
+void PosixPlatform::wait_and_pump(int timeout_ms) {
+  pollfd fds[4];
+  int n = 0;
+  int i_pipe = -1, i_stdin = -1;
+  if (wake_pipe_[0] >= 0) {
+    i_pipe = n;
+    fds[n++] = {wake_pipe_[0], POLLIN, 0};
+  }
+  const bool use_stdin = presenter_->keys_from_stdin() && stdin_open_;
+  if (use_stdin) {
+    i_stdin = n;
+    fds[n++] = {STDIN_FILENO, POLLIN, 0};
+  }
+  const int efd = video_on_ ? presenter_->event_fd() : -1;
+  if (efd >= 0) fds[n++] = {efd, POLLIN, 0};
+  const int sfd = serial_ ? serial_->wait_fd() : -1;
+  if (sfd >= 0) fds[n++] = {sfd, POLLIN, 0};
+
+  const int ready = poll(fds, static_cast<nfds_t>(n), timeout_ms);
+  if (ready > 0 && i_pipe >= 0 && (fds[i_pipe].revents & POLLIN)) {
+    char buf[64];
+    while (read(wake_pipe_[0], buf, sizeof buf) > 0) {
+    }
+  }
+  take_signals();
+  scratch_.clear();
+  const int64_t now_us = ::zeltra::monotonic_us();
+  if (ready > 0 && i_stdin >= 0 && fds[i_stdin].revents != 0) {
+    char buf[256];
+    const ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
+    if (got > 0) {
+      parser_.feed(std::string_view(buf, static_cast<std::size_t>(got)), now_us, scratch_);
+    } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+      stdin_open_ = false;  // end of input: never poll it again, or idle would spin
+    }
+  }
+  parser_.expire(now_us, scratch_);
+  // SDL may hold events it has already read from the socket: always ask it.
+  if (video_on_) presenter_->pump_events(scratch_);
+  keys_.insert(keys_.end(), scratch_.begin(), scratch_.end());
+  if (serial_) serial_->service();
+}
+
+std::unique_ptr<Platform> make_posix_platform() {
+  return std::make_unique<PosixPlatform>(display_kind_from_environment());
+}
+
+}  // namespace zeltra

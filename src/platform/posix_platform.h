@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/key_translate.h"
+#include "platform/platform.h"
+#include "platform/presenter.h"
+
+namespace zeltra {
+
+// Which presenter the real platform uses.
+enum class DisplayKind { Terminal, Window, Headless };
+
+// ZELTRA_DISPLAY ("terminal", "window", "headless"); unset or unknown: the terminal when
+// standard output is one, else the window.
+DisplayKind display_kind_from_environment();
+
+// The real machine: the console shown by a terminal, window or headless presenter, keys from
+// the presenter or from standard input, the system clock, and a real tty as serial port.
+// Only one may exist at a time (it owns the process's signal handlers).
+class PosixPlatform : public Platform {
+ public:
+  explicit PosixPlatform(DisplayKind kind);
+  ~PosixPlatform() override;
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
+
+  Console& console() override { return console_; }
+  bool set_video_mode() override;
+  void restore_video_mode() override;
+  bool key_waiting() override;
+  int read_key() override;
+  DateTime now() override;
+  int64_t monotonic_us() override;
+  SerialService& serial() override;
+  void idle(int64_t deadline_us) override;
+  void idle_ignoring_keys(int64_t deadline_us) override;
+  bool termination_requested() override;
+  void flush_output() override;
+
+  DisplayKind display_kind() const { return kind_; }
+
+ private:
+  void present();
+  void wait(int64_t deadline_us, bool keys_end_wait);
+  // Waits up to timeout_ms (0: only looks) for input, signals and the serial line.
+  void wait_and_pump(int timeout_ms);
+  void take_signals();
+  void write_headless_png();
+
+  DisplayKind kind_;
+  Console console_;
+  std::unique_ptr<Presenter> presenter_;
+  std::unique_ptr<SerialService> serial_;
+  std::deque<int> keys_;
+  std::vector<int> scratch_;
+  TerminalKeyParser parser_;
+  bool stdin_open_ = true;
+  bool video_on_ = false;
+  int wake_pipe_[2] = {-1, -1};
+  std::string headless_png_;
+};
+
+std::unique_ptr<Platform> make_posix_platform();
+
+}  // namespace zeltra
