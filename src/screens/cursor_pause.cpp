@@ -29,7 +29,12 @@ void blinking_cursor_pause(Program& p) {
     if (advances >= 2 || platform.termination_requested()) break;
     // Nothing happens between boundaries: sleep until the next one instead of re-reading
     // the clock in a loop.
-    platform.idle(platform.monotonic_us() + until_next_half_second(platform.now()));
+    const int64_t before_us = platform.monotonic_us();
+    platform.idle(before_us + until_next_half_second(platform.now()));
+    // idle() returns at once while a key is waiting (nobody reads keys here). On a clock
+    // that only moves when the program idles, time would then stand still for ever: end
+    // the pause rather than hang.
+    if (platform.monotonic_us() == before_us && platform.key_waiting()) break;
   }
 }
 

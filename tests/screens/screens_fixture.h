@@ -135,3 +135,26 @@ struct ScreenFixture {
 };
 
 }  // namespace zeltra::test
+
+namespace zeltra::test {
+
+// A platform whose clock moves only when the program idles (as the virtual platform's).
+class IdleClockPlatform : public ScreenPlatform {
+ public:
+  int idles = 0;
+  int64_t start_us = 0;
+  DateTime now() override {
+    DateTime t = clock;
+    const int64_t hundredths = now_us / 10'000;
+    t.hundredths = static_cast<int>(hundredths % 100);
+    t.second = static_cast<int>((hundredths / 100) % 60);
+    return t;
+  }
+  void idle(int64_t deadline_us) override {
+    ++idles;
+    if (key_waiting()) return;  // as the real platforms do
+    ScreenPlatform::idle(deadline_us);
+  }
+};
+
+}  // namespace zeltra::test
