@@ -19,25 +19,13 @@ void empty_reply_buffer(CoreState& c) {
   c.reply_write_pos = 0;
 }
 
-// Stores the received bytes behind the reply so far. A "]" completes the reply.
 bool drain_received_bytes(Program& p) {
-  CoreState& c = p.core;
   bool any = false;
   for (;;) {
     const int b = p.platform.serial().read_byte();
     if (b == serial_status::kEmpty || b < 0) return any;
     any = true;
-    if (c.reply_write_pos + 1 >= kReplyBufferSize) {
-      // No "]" within a whole buffer: the frame is garbage or lost its end. Dropping the
-      // partial reply keeps the buffer bounded and lets the next ">" start afresh. Behind a
-      // complete reply that still waits for dispatch, the surplus byte goes instead.
-      if (c.reply_complete) continue;
-      c.reply_write_pos = 0;
-    }
-    c.reply_buffer[c.reply_write_pos] = static_cast<char>(b);
-    c.reply_buffer[c.reply_write_pos + 1] = '\0';
-    if (b == ']') c.reply_complete = 1;
-    ++c.reply_write_pos;
+    store_received_byte(p.core, static_cast<uint8_t>(b));
   }
 }
 
@@ -95,6 +83,20 @@ ScheduleMark schedule_mark(const Program& p) {
 }
 
 }  // namespace
+
+void store_received_byte(CoreState& c, uint8_t b) {
+  if (c.reply_write_pos + 1 >= kReplyBufferSize) {
+    // No "]" within a whole buffer: the frame is garbage or lost its end. Dropping the
+    // partial reply keeps the buffer bounded and lets the next reply start afresh. Behind a
+    // complete reply that still waits for dispatch, the surplus byte goes instead.
+    if (c.reply_complete) return;
+    c.reply_write_pos = 0;
+  }
+  c.reply_buffer[c.reply_write_pos] = static_cast<char>(b);
+  c.reply_buffer[c.reply_write_pos + 1] = '\0';
+  if (b == ']') c.reply_complete = 1;
+  ++c.reply_write_pos;
+}
 
 void clock_step(Program& p) {
   const int h = p.platform.now().hundredths;
@@ -186,7 +188,12 @@ int run_main_loop(Program& p) {
       case PassResult::Exit:
         return exit_program(p);
       case PassResult::Idle:
-        idle_to_half_second(p);
+        // Keys wait unread while a poll holds the keyboard; they must not wake every pass.
+        if (p.link.key_lock != 0 && p.platform.key_waiting()) {
+          p.platform.idle_ignoring_keys(next_half_second_us(p));
+        } else {
+          idle_to_half_second(p);
+        }
         break;
       case PassResult::Busy:
         break;

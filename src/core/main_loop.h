@@ -25,6 +25,10 @@ int run_main_loop(Program& p);
 // 50 or wrap to 0.
 void clock_step(Program& p);
 
+// Stores one received byte behind the reply so far, always terminated; "]" completes the
+// reply. Never writes past reply_buffer.
+void store_received_byte(CoreState& c, uint8_t byte);
+
 // Clears field_edit_active and the three edit_hold flags.
 void end_field_edit(Program& p);
 
