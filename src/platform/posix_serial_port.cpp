@@ -92,8 +92,9 @@ int take_lock_file(const std::string& lock) {
     ssize_t r = ::read(rfd, buf, sizeof buf - 1);
     ::close(rfd);
     long pid = r > 0 ? std::strtol(buf, nullptr, 10) : 0;
-    if (pid == ::getpid()) return -1;  // held by another port object of ours
-    if (process_alive(static_cast<pid_t>(pid))) return -1;
+    // Our own pid here is a leftover of an earlier process with that pid: the flock,
+    // taken before, already keeps our other port objects off this device.
+    if (pid != ::getpid() && process_alive(static_cast<pid_t>(pid))) return -1;
     ::unlink(lock.c_str());  // stale
   }
   return 0;
@@ -102,7 +103,16 @@ int take_lock_file(const std::string& lock) {
 }  // namespace
 
 PosixSerial::PosixSerial(std::function<void(int64_t deadline_us)> idle)
-    : idle_(std::move(idle)), timers_(monotonic_us()) {}
+    : idle_(std::move(idle)), timers_(monotonic_us()) {
+  if (!idle_) {
+    // Without a platform wait: sleep on the device up to the deadline.
+    idle_ = [this](int64_t deadline) {
+      int64_t ms = std::clamp<int64_t>((deadline - monotonic_us() + 999) / 1000, 0, 100);
+      pollfd p{fd_, POLLIN, 0};
+      ::poll(&p, fd_ >= 0 ? 1 : 0, static_cast<int>(ms));
+    };
+  }
+}
 
 PosixSerial::~PosixSerial() { release_device(); }
 

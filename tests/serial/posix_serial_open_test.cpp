@@ -22,6 +22,58 @@ std::string temp_dir() {
   return d ? d : "/tmp";
 }
 
+// The UUCP lock file the service uses for a pty slave such as /dev/pts/3: LCK..pts_3.
+std::string lock_file_of(const std::string& slave) {
+  std::string name = slave.substr(5);
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  return "/run/lock/LCK.." + name;
+}
+
+long read_pid(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return -1;
+  long pid = -1;
+  if (std::fscanf(f, "%ld", &pid) != 1) pid = -1;
+  std::fclose(f);
+  return pid;
+}
+
+void write_lock(const std::string& path, long pid) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fprintf(f, "%10ld\n", pid);
+  std::fclose(f);
+}
+
+TEST(PosixSerialOpen, LockFileOfALiveProgramRefusesAStaleOneIsTaken) {
+  if (::access("/run/lock", W_OK) != 0) GTEST_SKIP() << "/run/lock not writable";
+  PtyPair pty;
+  ScopedEnv env("ZELTRA_COM1", pty.slave_path());
+  const std::string lock = lock_file_of(pty.slave_path());
+
+  pid_t sleeper = ::fork();
+  ASSERT_GE(sleeper, 0);
+  if (sleeper == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  write_lock(lock, sleeper);
+  auto s = test::make_service();
+  EXPECT_EQ(s->open(0), serial_status::kNoFreeSlot);
+  EXPECT_NE(s->open_failure_text().find("locked by another program"), std::string::npos)
+      << s->open_failure_text();
+  EXPECT_EQ(read_pid(lock), sleeper);  // somebody else's lock stays
+
+  ::kill(sleeper, SIGKILL);
+  ::waitpid(sleeper, nullptr, 0);
+  ASSERT_EQ(s->open(0), serial_status::kOk) << s->open_failure_text();
+  EXPECT_EQ(read_pid(lock), ::getpid());
+  s->close();
+  EXPECT_FALSE(std::filesystem::exists(lock));
+}
+
 TEST(PosixSerialOpen, IndexOutOfRange) {
   auto s = test::make_service();
   for (int index : {4, -1, 17}) {
@@ -70,9 +122,13 @@ TEST(PosixSerialOpen, PortHeldInThisProcess) {
   auto second = test::make_service();
   ASSERT_EQ(first->open(0), serial_status::kOk) << first->open_failure_text();
   EXPECT_EQ(second->open(0), serial_status::kNoFreeSlot);
-  EXPECT_EQ(second->open_failure_text().rfind(pty.slave_path() + ": ", 0), 0u)
-      << second->open_failure_text();
+  EXPECT_EQ(second->open_failure_text(), pty.slave_path() + ": in use by another program");
+  const std::string lock = lock_file_of(pty.slave_path());
+  if (::access("/run/lock", W_OK) == 0) {
+    EXPECT_EQ(read_pid(lock), ::getpid()) << lock;
+  }
   first->close();
+  EXPECT_FALSE(std::filesystem::exists(lock));
   // Released at once: exclusive mode, the flock and the lock file all gone.
   ASSERT_EQ(second->open(0), serial_status::kOk) << second->open_failure_text();
 }
