@@ -13,7 +13,7 @@ std::string_view copy(Program& p) {
 std::string_view value(Program& p) {
   const std::string_view v = reply_value_of(copy(p));
   const std::size_t n = v.size() < kReplyValueSize - 1 ? v.size() : kReplyValueSize - 1;
-  std::memmove(p.link.reply_value, v.data(), n);
+  if (n > 0) std::memmove(p.link.reply_value, v.data(), n);
   p.link.reply_value[n] = '\0';
   return {p.link.reply_value, n};
 }
@@ -21,7 +21,7 @@ std::string_view value(Program& p) {
 void show_unit_id(Program& p, int unit, std::string_view text) {
   char* id = p.screens.unit_id_text[unit];
   const std::size_t n = text.size() < kUnitIdSize - 1 ? text.size() : kUnitIdSize - 1;
-  std::memmove(id, text.data(), n);
+  if (n > 0) std::memmove(id, text.data(), n);
   id[n] = '\0';
 
   static constexpr int kHeaderCol[3] = {7, 37, 63};

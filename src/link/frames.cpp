@@ -35,7 +35,7 @@ void append_frame_text(Program& p, std::string_view text) {
   const std::size_t used = strnlen(buf, kTxBufferSize - 1);
   const std::size_t room = kTxBufferSize - 1 - used;
   const std::size_t n = text.size() < room ? text.size() : room;
-  std::memcpy(buf + used, text.data(), n);
+  if (n > 0) std::memcpy(buf + used, text.data(), n);
   buf[used + n] = '\0';
 }
 

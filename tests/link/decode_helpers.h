@@ -1,0 +1,34 @@
+#pragma once
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "fake_platform.h"
+#include "link/replies.h"
+#include "screens/fields.h"
+
+namespace zeltra::test {
+
+// Hands a complete reply to the dispatcher as the answer to command `code` of `unit`.
+inline void reply(LinkFixture& f, int code, int unit, std::string_view text) {
+  const std::size_t n = std::min(text.size(), kReplyBufferSize - 1);
+  std::memcpy(f.p.core.reply_buffer, text.data(), n);
+  f.p.core.reply_buffer[n] = '\0';
+  f.p.core.reply_write_pos = n;
+  f.p.link.last_command_code = code;
+  f.p.core.polled_unit = static_cast<uint8_t>(unit);
+  f.p.link.key_lock = 1;
+  dispatch_reply(f.p);
+}
+
+inline std::string status(LinkFixture& f, int unit, int entry) {
+  return status_field(f.p, unit, entry).value;
+}
+
+inline std::string screen_text(LinkFixture& f, int row, int col, int len) {
+  std::string s;
+  for (int c = col; c < col + len; ++c) s += static_cast<char>(f.platform.console_.cell(row, c).ch);
+  return s;
+}
+
+}  // namespace zeltra::test

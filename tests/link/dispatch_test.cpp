@@ -1,0 +1,65 @@
+#include "link/replies.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "decode_helpers.h"
+
+namespace zeltra {
+namespace {
+
+using test::LinkFixture;
+using test::reply;
+using test::status;
+
+TEST(Dispatch, CodesWithoutDecoderOnlyUnlockAndEmpty) {
+  const int codes[] = {21, 22, 31, 32, 33, 34, 35, 40, 41, 46, 50, 51, 60, 61, 70, 71, 80, 81, 0, 99};
+  for (int code : codes) {
+    LinkFixture f;
+    std::strcpy(f.p.link.tx_buffer, "<1/XX_\r");
+    reply(f, code, 1, ">2/PACOS_181F0F6E7D1942\r]");
+    EXPECT_EQ(f.p.link.key_lock, 0) << code;
+    EXPECT_EQ(f.p.core.reply_buffer[0], '\0') << code;
+    EXPECT_EQ(f.p.core.reply_write_pos, 0u) << code;
+    EXPECT_EQ(f.p.link.tx_buffer[0], '\0') << code;
+    EXPECT_EQ(status(f, 1, 0), "XXXXX.X") << code;
+  }
+}
+
+TEST(Dispatch, TerminalAndEditBranchesDoNotDecode) {
+  struct Case {
+    int screen;
+    uint8_t editing;
+    bool tx_emptied;
+  } cases[] = {{4, 0, false}, {4, 1, false}, {1, 1, true}, {3, 1, true}};
+  for (const Case& c : cases) {
+    LinkFixture f;
+    f.p.screens.current_screen = c.screen;
+    f.p.commands.field_edit_active = c.editing;
+    std::strcpy(f.p.link.tx_buffer, "<2/RF_ON\r");
+    reply(f, 6, 1, ">2/PACOS_181F0F6E7D1942\r]");
+    EXPECT_EQ(status(f, 1, 0), "XXXXX.X");
+    EXPECT_EQ(f.p.link.key_lock, 1) << c.screen;  // only a poll reply unlocks
+    EXPECT_EQ(f.p.core.reply_buffer[0], '\0');
+    EXPECT_EQ(f.p.core.reply_write_pos, 0u);
+    EXPECT_EQ(f.p.link.tx_buffer[0] == '\0', c.tx_emptied) << c.screen;
+  }
+}
+
+TEST(Dispatch, FullReplyBufferFitsTheDecodeCopy) {
+  LinkFixture f;
+  std::string big = ">1/ET_";
+  big.resize(kReplyBufferSize - 1, 'Q');
+  std::memcpy(f.p.core.reply_buffer, big.data(), big.size());
+  f.p.core.reply_buffer[big.size()] = '\0';
+  f.p.link.last_command_code = 5;
+  f.p.core.polled_unit = 1;
+  dispatch_reply(f.p);
+  EXPECT_EQ(std::string(f.p.screens.unit_id_text[1]), std::string(17, 'Q'));
+  EXPECT_EQ(f.p.link.no_comm[1], 0);
+}
+
+}  // namespace
+}  // namespace zeltra

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "decode_helpers.h"
+#include "link/decoders.h"
+
+namespace zeltra {
+namespace {
+
+using test::LinkFixture;
+using test::reply;
+using test::status;
+
+std::string all_clear(int n) { return std::string(static_cast<std::size_t>(n), '\x08'); }
+
+std::string file_text(const char* name) {
+  std::ifstream in(name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(Faults, SwitchFaultLoggedOnceThenOkStarThenOk) {
+  LinkFixture f;
+  const std::string fault = ">1/PACFS_A\x08\x08\x08\r]";
+  reply(f, 4, 0, fault);
+  EXPECT_EQ(status(f, 0, 10), "FLT");
+  EXPECT_EQ(status(f, 0, 11), "OK ");
+  EXPECT_EQ(status(f, 0, 12), "OK ");
+  EXPECT_EQ(status_field(f.p, 0, 10).fault_latched, 1);
+  ASSERT_EQ(f.p.screens.fault_log.records.size(), 1u);
+  const FaultRecord& r = f.p.screens.fault_log.records.front();
+  EXPECT_STREQ(r.equipment, "SWU");
+  EXPECT_STREQ(r.fault_text, "XVA:  Input Power Unit A");
+  EXPECT_STREQ(r.date, "12/23/26");
+  EXPECT_STREQ(r.time, "10:00:00");
+  EXPECT_EQ(file_text("zeltra.flt"), "12/23/26\t10:00:00\tSWU\tXVA:  Input Power Unit A\n");
+  // Redrawn in the alarm colour.
+  EXPECT_EQ(f.platform.console_.cell(7, 23).ch, 'F');
+
+  reply(f, 4, 0, fault);
+  EXPECT_EQ(f.p.screens.fault_log.records.size(), 1u);
+  EXPECT_EQ(status_field(f.p, 0, 10).shown, 1);
+
+  reply(f, 4, 0, ">1/PACFS_" + all_clear(4) + "\r]");
+  EXPECT_EQ(status(f, 0, 10), "OK*");
+  reply(f, 4, 0, ">1/PACFS_" + all_clear(4) + "\r]");
+  EXPECT_EQ(status(f, 0, 10), "OK*");
+  clear_fault_marks(f.p);
+  reply(f, 4, 0, ">1/PACFS_" + all_clear(4) + "\r]");
+  EXPECT_EQ(status(f, 0, 10), "OK ");
+
+  // Back to the fault: a new record.
+  reply(f, 4, 0, fault);
+  EXPECT_EQ(f.p.screens.fault_log.records.size(), 2u);
+}
+
+TEST(Faults, NotAvailableBitWinsOverTheFaultBit) {
+  LinkFixture f;
+  // Character 1: N/A bit 64 and fault bit 4 (HPA), plus bit 8.
+  reply(f, 8, 1, std::string(">2/PACFS_\x08") + char(64 | 8 | 4) + "\x08\x08\x08\r]");
+  EXPECT_EQ(status(f, 1, 19), "N/A");
+  EXPECT_TRUE(f.p.screens.fault_log.records.empty());
+  // A clear report keeps N/A; only a fault replaces it.
+  reply(f, 8, 1, ">2/PACFS_" + all_clear(5) + "\r]");
+  EXPECT_EQ(status(f, 1, 19), "N/A");
+  reply(f, 8, 1, std::string(">2/PACFS_\x08") + char(8 | 4) + "\x08\x08\x08\r]");
+  EXPECT_EQ(status(f, 1, 19), "FLT");
+  EXPECT_EQ(f.p.screens.fault_log.records.size(), 1u);
+}
+
+TEST(Faults, EveryTransceiverRowOfUnitB) {
+  struct Row {
+    int entry;
+    int position;
+    int na_bit;
+    int fault_bit;
+    const char* text;
+  } rows[] = {
+      {14, 0, 0, 1, "RST:  Unit experienced a Restart"},
+      {15, 0, 32, 2, " UL:  Uplink Fault"},
+      {16, 0, 64, 4, " DL:  Downlink Fault"},
+      {17, 1, 0, 1, "PS5:  Internal +5 volt power"},
+      {18, 1, 0, 2, "P12:  Internal +12 volt power"},
+      {19, 1, 64, 4, "HPA:  High Power Amplifier fault"},
+      {20, 2, 16, 1, "LNA:  Low Noise Amplifier fault"},
+      {21, 2, 32, 2, "ULD:  Up Conv. LO Lock Detect"},
+      {22, 2, 64, 4, "USV:  UC LO Vt-S Tuning Monitor"},
+      {23, 3, 16, 1, "UVV:  UC LO Vt-V Tuning Monitor"},
+      {24, 3, 32, 2, "DLD:  Dn Conv. LO Lock Detect"},
+      {25, 3, 64, 4, "DCV:  DC LO Vt-C Tuning Monitor"},
+      {26, 4, 16, 1, "DVV:  DC LO Vt-V Tuning Monitor"},
+      {27, 4, 0, 2, "ILD:  IF LO Lock Detect"},
+      {28, 4, 0, 4, "ITM:  IF LO Tuning Monitor"},
+  };
+  for (const Row& row : rows) {
+    LinkFixture f;
+    std::string value = all_clear(5);
+    value[static_cast<std::size_t>(row.position)] = static_cast<char>(8 | row.fault_bit);
+    reply(f, 12, 2, ">3/PACFS_" + value + "\r]");
+    for (int e = 14; e <= 28; ++e)
+      EXPECT_EQ(status(f, 2, e), e == row.entry ? "FLT" : "OK ") << row.text << " entry " << e;
+    EXPECT_EQ(status(f, 1, row.entry), "XXX");
+    ASSERT_EQ(f.p.screens.fault_log.records.size(), 1u) << row.text;
+    EXPECT_STREQ(f.p.screens.fault_log.records.front().equipment, "Unit B");
+    EXPECT_STREQ(f.p.screens.fault_log.records.front().fault_text, row.text);
+    if (row.na_bit) {
+      value[static_cast<std::size_t>(row.position)] = static_cast<char>(8 | row.na_bit);
+      reply(f, 12, 2, ">3/PACFS_" + value + "\r]");
+      EXPECT_EQ(status(f, 2, row.entry), "N/A") << row.text;
+    }
+  }
+}
+
+TEST(Faults, EverySwitchRow) {
+  struct Row {
+    int entry;
+    int position;
+    int fault_bit;
+    const char* text;
+  } rows[] = {
+      {10, 0, 1, "XVA:  Input Power Unit A"},       {11, 0, 2, "XVB:  Input Power Unit B"},
+      {12, 0, 4, "P05:  Internal +5 volt power"},   {13, 1, 1, "P32:  Internal +32 volt power"},
+      {14, 1, 2, "ULA:  Uplink Fault on Unit A"},   {15, 1, 4, "ULB:  Uplink Fault on Unit B"},
+      {16, 2, 1, "ULS:  Uplink Switch Ambiguity"},  {17, 2, 2, "DLA:  Downlink Fault on Unit A"},
+      {18, 2, 4, "DLB:  Downlink Fault on Unit B"}, {19, 3, 1, "DLS:  Downlink Switch Ambiguity"},
+  };
+  for (const Row& row : rows) {
+    LinkFixture f;
+    std::string value = all_clear(4);
+    value[static_cast<std::size_t>(row.position)] = static_cast<char>(8 | row.fault_bit);
+    reply(f, 4, 0, ">1/PACFS_" + value + "\r]");
+    for (int e = 10; e <= 19; ++e)
+      EXPECT_EQ(status(f, 0, e), e == row.entry ? "FLT" : "OK ") << row.text << " entry " << e;
+    ASSERT_EQ(f.p.screens.fault_log.records.size(), 1u);
+    EXPECT_STREQ(f.p.screens.fault_log.records.front().fault_text, row.text);
+  }
+}
+
+TEST(Faults, StateMachine) {
+  enum Report { kNa, kFault, kClear };
+  struct Case {
+    const char* text;
+    uint8_t latched;
+    Report report;
+    const char* new_text;
+    uint8_t shown;
+    uint8_t new_latched;
+    std::size_t records;
+  } cases[] = {
+      {"N/A", 0, kNa, "N/A", 1, 0, 0},   {"OK ", 0, kNa, "N/A", 0, 0, 0},
+      {"FLT", 1, kNa, "N/A", 0, 1, 0},   {"FLT", 1, kFault, "FLT", 1, 1, 0},
+      {"OK ", 0, kFault, "FLT", 0, 1, 1}, {"OK*", 1, kFault, "FLT", 0, 1, 1},
+      {"N/A", 0, kFault, "FLT", 0, 1, 1}, {"XXX", 0, kFault, "FLT", 0, 1, 1},
+      {"OK*", 0, kClear, "OK ", 0, 0, 0}, {"FLT", 1, kClear, "OK*", 0, 1, 0},
+      {"FLT", 0, kClear, "OK ", 0, 0, 0}, {"XXX", 0, kClear, "OK ", 0, 0, 0},
+      {"OK ", 0, kClear, "OK ", 1, 0, 0}, {"OK*", 1, kClear, "OK*", 1, 1, 0},
+      {"N/A", 0, kClear, "N/A", 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    LinkFixture f;
+    f.p.core.polled_unit = 1;
+    f.p.link.last_command_code = 8;
+    FieldDesc& fd = status_field(f.p, 1, 20);
+    set_field_text(fd, c.text);
+    fd.fault_latched = c.latched;
+    fd.shown = 7;
+    if (c.report == kNa) report_na(f.p, 20);
+    if (c.report == kFault) report_fault(f.p, 20);
+    if (c.report == kClear) report_clear(f.p, 20);
+    const std::string where = std::string(c.text) + " latched " + std::to_string(c.latched) +
+                              " report " + std::to_string(int(c.report));
+    EXPECT_STREQ(fd.value, c.new_text) << where;
+    EXPECT_EQ(fd.shown, c.shown) << where;
+    EXPECT_EQ(fd.fault_latched, c.new_latched) << where;
+    EXPECT_EQ(f.p.screens.fault_log.records.size(), c.records) << where;
+  }
+}
+
+TEST(Faults, ErrorAndShortRepliesTouchOnlyWhatIsThere) {
+  LinkFixture f;
+  reply(f, 8, 1, ">2/PACFS_?5\r]");
+  for (int e = 14; e <= 28; ++e) EXPECT_EQ(status(f, 1, e), "XXX");
+  // Two characters and the frame's end: the CR and ']' count as fault characters (the
+  // value is not cut), nothing after them is read.
+  reply(f, 8, 1, ">2/PACFS_\x08\x08");
+  for (int e = 14; e <= 19; ++e) EXPECT_EQ(status(f, 1, e), "OK ") << e;
+  for (int e = 20; e <= 28; ++e) EXPECT_EQ(status(f, 1, e), "XXX") << e;
+  reply(f, 8, 1, ">2/PACFS_");
+  EXPECT_EQ(status(f, 1, 20), "XXX");
+  EXPECT_TRUE(f.p.screens.fault_log.records.empty());
+}
+
+}  // namespace
+}  // namespace zeltra

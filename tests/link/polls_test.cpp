@@ -1,0 +1,256 @@
+#include "link/polls.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "screens/fields.h"
+
+namespace zeltra {
+namespace {
+
+using test::LinkFixture;
+
+// One call of a sequence as the schedule makes it, with the previous command answered.
+// Returns "MNEMONIC/code", or "-" when the call sent nothing.
+std::string call(LinkFixture& f, void (*sequence)(Program&)) {
+  f.p.link.command_outstanding = 0;
+  f.p.link.key_lock = 0;
+  const std::size_t before = f.platform.serial_.frames.size();
+  sequence(f.p);
+  if (f.platform.serial_.frames.size() == before) return "-";
+  const std::string frame = f.platform.serial_.frames.back();
+  const std::string mnemonic = frame.substr(frame.find('/') + 1, frame.size() - frame.find('/') - 2);
+  return mnemonic + "/" + std::to_string(f.p.link.last_command_code);
+}
+
+std::vector<std::string> calls(LinkFixture& f, void (*sequence)(Program&), int n) {
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out.push_back(call(f, sequence));
+  return out;
+}
+
+struct Redundant : ::testing::Test {
+  LinkFixture f{true};
+  void SetUp() override {
+    set_field_text(comm_field(f.p, 0, 0), "1");
+    set_field_text(comm_field(f.p, 1, 0), "2");
+    set_field_text(comm_field(f.p, 2, 0), "3");
+  }
+};
+
+TEST_F(Redundant, SwitchStatusFromStart) {
+  EXPECT_EQ(call(f, poll_switch_status), "ET_/1");
+  // First pass: the switch slot stays open and Unit A's opens.
+  EXPECT_EQ(f.p.link.first_pass, 0);
+  EXPECT_EQ(f.p.core.switch_slot_done, 0);
+  EXPECT_EQ(f.p.core.unit_a_slot_done, 0);
+  EXPECT_EQ(f.platform.serial_.countdown_at_start, 72);  // ET_ to the switch: long time-out
+  f.p.link.no_comm[0] = 0;
+  const std::vector<std::string> first = {"PACOS_/2", "PACMS_/3", "LM_/34", "PACFS_/4"};
+  EXPECT_EQ(calls(f, poll_switch_status, 4), first);
+  EXPECT_EQ(f.p.core.switch_slot_done, 1);
+  const std::vector<std::string> steady = {"PACOS_/2", "PACMS_/3", "-", "PACFS_/4"};
+  EXPECT_EQ(calls(f, poll_switch_status, 4), steady);
+  EXPECT_EQ(f.p.link.key_lock, 1);  // the call that sent nothing still locks the keyboard
+  EXPECT_EQ(f.p.link.reply_screen, 1);
+}
+
+TEST_F(Redundant, SecondEtClosesTheSwitchSlot) {
+  call(f, poll_switch_status);
+  f.p.core.switch_slot_done = 0;
+  EXPECT_EQ(call(f, poll_switch_status), "ET_/1");  // still silent
+  EXPECT_EQ(f.p.core.switch_slot_done, 1);
+}
+
+TEST_F(Redundant, TransceiverStatusSequences) {
+  struct Case {
+    void (*sequence)(Program&);
+    int unit;
+    std::vector<std::string> first;
+    std::vector<std::string> steady;
+  } cases[] = {
+      {poll_unit_a_status, 1, {"PACOS_/6", "PACMS_/7", "LM_/38", "PGM_/50", "PACFS_/8"},
+       {"PACOS_/6", "PACMS_/7", "-", "-", "PACFS_/8"}},
+      {poll_unit_b_status, 2, {"PACOS_/10", "PACMS_/11", "LM_/44", "PGM_/51", "PACFS_/12"},
+       {"PACOS_/10", "PACMS_/11", "-", "-", "PACFS_/12"}},
+  };
+  for (const Case& c : cases) {
+    LinkFixture g;
+    set_field_text(comm_field(g.p, 0, 0), "1");
+    set_field_text(comm_field(g.p, 1, 0), "2");
+    set_field_text(comm_field(g.p, 2, 0), "3");
+    // Silent: ET_ only, and the slot closes at once.
+    EXPECT_EQ(call(g, c.sequence), c.unit == 1 ? "ET_/5" : "ET_/9");
+    EXPECT_EQ(c.unit == 1 ? g.p.core.unit_a_slot_done : g.p.core.unit_b_slot_done, 1);
+    EXPECT_EQ(g.platform.serial_.countdown_at_start, 36);
+    g.p.link.no_comm[c.unit] = 0;
+    EXPECT_EQ(calls(g, c.sequence, 5), c.first);
+    EXPECT_EQ(calls(g, c.sequence, 5), c.steady);
+    g.p.link.no_comm[c.unit] = 1;  // a time-out: back to the identification
+    EXPECT_EQ(call(g, c.sequence), c.unit == 1 ? "ET_/5" : "ET_/9");
+  }
+}
+
+TEST_F(Redundant, DuplicateAddressIsNeverPolled) {
+  set_field_text(comm_field(f.p, 2, 0), "1");  // Unit B has the switch unit's address
+  f.p.link.no_comm[2] = 0;
+  f.p.link.unit_b_step = 3;
+  f.p.link.reply_screen = 7;
+  f.platform.console_.set_text_position(5, 5);
+  EXPECT_EQ(call(f, poll_unit_b_status), "-");
+  EXPECT_EQ(f.p.link.no_comm[2], 1);
+  EXPECT_EQ(f.p.core.unit_b_slot_done, 1);
+  EXPECT_EQ(f.p.core.switch_slot_done, 0);
+  EXPECT_EQ(f.p.link.unit_b_step, 3);
+  EXPECT_EQ(f.p.link.reply_screen, 7);
+  EXPECT_EQ(f.p.link.key_lock, 0);
+  std::string shown;
+  for (int col = 63; col < 63 + 17; ++col) shown += char(f.platform.console_.cell(2, col).ch);
+  EXPECT_EQ(shown, "Duplicate Address");
+  EXPECT_EQ(f.platform.console_.cell(2, 63).colour, 12);
+  EXPECT_EQ(f.platform.console_.text_colour(), 15);
+  EXPECT_EQ(f.platform.console_.get_text_position().row, 5);
+  // Against the other transceiver as well.
+  set_field_text(comm_field(f.p, 2, 0), "3");
+  set_field_text(comm_field(f.p, 1, 0), "3");
+  EXPECT_EQ(call(f, poll_unit_a_status), "-");
+  EXPECT_EQ(call(f, poll_unit_b_status), "-");
+  set_field_text(comm_field(f.p, 1, 0), "2");
+  EXPECT_EQ(call(f, poll_unit_a_status), "ET_/5");
+}
+
+TEST_F(Redundant, PreselectSequences) {
+  EXPECT_EQ(call(f, poll_unit_a_preselect), "ET_/5");
+  EXPECT_EQ(f.p.link.reply_screen, 2);
+  f.p.link.no_comm[1] = 0;
+  EXPECT_EQ(call(f, poll_unit_a_preselect), "SEL_/21");
+  EXPECT_EQ(f.platform.serial_.countdown_at_start, 72);
+  EXPECT_EQ(call(f, poll_unit_a_preselect), "SEL_/21");
+  EXPECT_EQ(f.p.core.unit_a_slot_done, 1);
+  f.p.link.no_comm[2] = 0;
+  EXPECT_EQ(call(f, poll_unit_b_preselect), "SEL_/22");
+  f.p.core.config.user_br = 6;
+  EXPECT_EQ(call(f, poll_unit_b_preselect), "SEL_/22");
+  EXPECT_EQ(f.platform.serial_.countdown_at_start, 126);
+}
+
+TEST_F(Redundant, CommSequences) {
+  f.p.link.first_pass = 0;
+  EXPECT_EQ(call(f, poll_switch_comm), "ET_/1");
+  EXPECT_EQ(f.p.link.reply_screen, 3);
+  f.p.link.no_comm[0] = 0;
+  const std::vector<std::string> sw = {"ASR_/31", "BR_/32", "PS_/33", "LM_/34", "ASR_/31"};
+  EXPECT_EQ(calls(f, poll_switch_comm, 5), sw);
+
+  f.p.link.no_comm[1] = 0;
+  const std::vector<std::string> a = {"AS_/35",  "BR_/36",  "PS_/37",  "LM_/38",  "RFJ_/39",
+                                      "RSW_/80", "LFE_/40", "LPE_/70", "XFE_/60", "AS_/35"};
+  EXPECT_EQ(calls(f, poll_unit_a_comm, 10), a);
+  f.p.link.no_comm[2] = 0;
+  const std::vector<std::string> b = {"AS_/41",  "BR_/42",  "PS_/43",  "LM_/44",  "RFJ_/45",
+                                      "RSW_/81", "LFE_/46", "LPE_/71", "XFE_/61"};
+  EXPECT_EQ(calls(f, poll_unit_b_comm, 9), b);
+  EXPECT_EQ(f.p.core.unit_b_slot_done, 1);
+  EXPECT_EQ(f.p.core.switch_slot_done, 0);
+}
+
+TEST_F(Redundant, CommFirstPassLeavesTheSlotOpen) {
+  f.p.core.unit_a_slot_done = 0;
+  EXPECT_EQ(call(f, poll_unit_a_comm), "ET_/5");
+  EXPECT_EQ(f.p.link.first_pass, 0);
+  EXPECT_EQ(f.p.core.unit_a_slot_done, 0);
+  EXPECT_EQ(f.p.core.unit_b_slot_done, 0);
+}
+
+TEST_F(Redundant, EditHoldStopsTheSequences) {
+  f.p.link.no_comm[1] = 0;
+  f.p.link.unit_a_step = 3;
+  f.p.commands.edit_hold[1] = 1;
+  EXPECT_EQ(call(f, poll_unit_a_comm), "-");
+  EXPECT_EQ(f.p.link.unit_a_step, 1);
+  EXPECT_EQ(call(f, poll_unit_a_comm), "-");
+  // At the last comm step the slot still closes.
+  f.p.link.unit_a_step = 9;
+  f.p.core.unit_a_slot_done = 0;
+  EXPECT_EQ(call(f, poll_unit_a_comm), "-");
+  EXPECT_EQ(f.p.core.unit_a_slot_done, 1);
+  // Status sequence: held at step 2 only.
+  f.p.link.unit_a_step = 1;
+  EXPECT_EQ(call(f, poll_unit_a_status), "-");
+  EXPECT_EQ(f.p.link.unit_a_step, 1);
+  f.p.link.unit_a_step = 2;
+  EXPECT_EQ(call(f, poll_unit_a_status), "PACMS_/7");
+  // A silent unit still gets its identification.
+  f.p.link.no_comm[1] = 1;
+  EXPECT_EQ(call(f, poll_unit_a_comm), "ET_/5");
+  // Switch unit: its status sequence holds at step 2.
+  f.p.link.no_comm[0] = 0;
+  f.p.commands.edit_hold[0] = 1;
+  EXPECT_EQ(call(f, poll_switch_status), "-");
+  EXPECT_EQ(f.p.link.switch_step, 1);
+}
+
+TEST_F(Redundant, FaultRereadWithUnitBSilent) {
+  f.p.link.no_comm[0] = 0;
+  f.p.link.no_comm[1] = 0;
+  f.p.link.fault_reread_request = 1;
+  const std::vector<std::string> expected = {"PACFS_/4", "-", "PACFS_/8", "-"};
+  std::vector<int> units;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(call(f, reread_faults), expected[i]) << i;
+    units.push_back(f.p.core.polled_unit);
+  }
+  EXPECT_EQ(units[0], 0);
+  EXPECT_EQ(units[2], 1);
+  EXPECT_EQ(f.p.link.fault_reread_request, 0);
+  EXPECT_EQ(f.p.link.fault_reread_step, 0);
+}
+
+TEST(Polls, FaultRereadSingleReadsUnitAOnly) {
+  LinkFixture f(false);
+  set_field_text(comm_field(f.p, 1, 0), "1");
+  f.p.link.no_comm[1] = 0;
+  f.p.link.fault_reread_step = 2;
+  f.p.link.fault_reread_request = 1;
+  EXPECT_EQ(call(f, reread_faults), "PACFS_/8");
+  EXPECT_EQ(call(f, reread_faults), "-");
+  EXPECT_EQ(f.p.link.fault_reread_request, 0);
+  EXPECT_EQ(f.p.link.fault_reread_step, 2);
+}
+
+TEST_F(Redundant, OperatingRereadPicksTheUnit) {
+  struct Case {
+    int request;
+    const char* sent;
+    int unit;
+  } cases[] = {{1, "PACOS_/6", 1}, {2, "PACOS_/10", 2}, {5, "PACOS_/10", 2}};
+  for (const Case& c : cases) {
+    f.p.link.status_reread_request = c.request;
+    EXPECT_EQ(call(f, reread_operating_status), c.sent);
+    EXPECT_EQ(f.p.core.polled_unit, c.unit);
+    EXPECT_EQ(f.p.link.status_reread_request, 0);
+    EXPECT_EQ(f.p.link.reply_screen, 1);
+  }
+}
+
+TEST_F(Redundant, RereadsWaitForTheStatusScreen) {
+  f.p.link.no_comm[0] = 0;
+  f.p.screens.current_screen = 5;
+  f.p.link.fault_reread_request = 1;
+  f.p.link.status_reread_request = 1;
+  EXPECT_EQ(call(f, reread_faults), "-");
+  EXPECT_EQ(call(f, reread_operating_status), "-");
+  EXPECT_EQ(f.p.link.key_lock, 0);
+  EXPECT_EQ(f.p.link.fault_reread_step, 0);
+  EXPECT_EQ(f.p.link.fault_reread_request, 1);
+  EXPECT_EQ(f.p.link.status_reread_request, 1);
+  f.p.screens.current_screen = 1;
+  EXPECT_EQ(call(f, reread_faults), "PACFS_/4");
+}
+
+}  // namespace
+}  // namespace zeltra
