@@ -118,7 +118,8 @@ int ss3_scan(char final_byte) {
 
 // One escape sequence at s[i] (s[i] is ESC). Returns the bytes it takes, 0 when more bytes
 // may still complete it (only when !final).
-std::size_t parse_escape(std::string_view s, std::size_t i, bool final, std::vector<int>& out) {
+std::size_t parse_escape(std::string_view s, std::size_t i, bool final, std::vector<int>& out,
+                         bool& overlong) {
   const std::size_t n = s.size();
   if (i + 1 >= n) {
     if (!final) return 0;
@@ -149,6 +150,7 @@ std::size_t parse_escape(std::string_view s, std::size_t i, bool final, std::vec
     }
     if (j - i >= kMaxSequence) {
       unknown(out);
+      overlong = true;
       return j - i;
     }
     if (j >= n) {
@@ -221,8 +223,16 @@ void TerminalKeyParser::parse(bool final, std::vector<int>& out) {
   std::size_t i = 0;
   while (i < s.size()) {
     const auto b = static_cast<uint8_t>(s[i]);
+    if (discarding_) {
+      if (b >= 0x20 && b <= 0x7E) {
+        ++i;
+        discarding_ = b <= 0x3F;  // the final byte ends the sequence
+        continue;
+      }
+      discarding_ = false;
+    }
     if (b == kEscByte) {
-      const std::size_t used = parse_escape(s, i, final, out);
+      const std::size_t used = parse_escape(s, i, final, out, discarding_);
       if (used == 0) break;
       i += used;
       continue;

@@ -30,6 +30,8 @@ class TerminalKeyParser {
 
   std::string pending_;
   int64_t last_byte_us_ = 0;
+  // After an overlong control sequence: its remaining bytes are dropped up to its end.
+  bool discarding_ = false;
 };
 
 // Code page 437 code of a Unicode character above U+007F, or -1 when it has none.

@@ -1,0 +1,132 @@
+// The terminal presenter on a real pseudo-terminal: the size it needs, what it leaves behind.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/console.h"
+#include "platform/terminal_presenter.h"
+
+namespace zeltra {
+namespace {
+
+// A pseudo-terminal of a given size whose output is read (and kept) by a thread, so that
+// the presenter never blocks on a full buffer.
+class Pty {
+ public:
+  Pty(int rows, int cols) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    resize(rows, cols);
+    reader_ = std::thread([this] {
+      char buf[4096];
+      while (!stop_) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0) continue;
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) break;
+        std::lock_guard<std::mutex> lock(mu_);
+        output_.append(buf, static_cast<std::size_t>(n));
+      }
+    });
+  }
+  ~Pty() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+  void resize(int rows, int cols) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(slave_, TIOCSWINSZ, &ws);
+  }
+  bool ok() const { return slave_ >= 0; }
+  int slave() const { return slave_; }
+  std::string output() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::lock_guard<std::mutex> lock(mu_);
+    return output_;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread reader_;
+  std::mutex mu_;
+  std::string output_;
+};
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cflag == b.c_cflag;
+}
+
+TEST(TerminalPresenterPty, TooSmallTerminalFailsAndLeavesItUntouched) {
+  setenv("TERM", "xterm-256color", 0);
+  Pty pty(20, 60);
+  ASSERT_TRUE(pty.ok());
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
+  TerminalPresenter t(pty.slave(), pty.slave());
+  EXPECT_FALSE(t.start());
+  EXPECT_FALSE(t.active());
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
+  EXPECT_TRUE(same_modes(before, after));
+  EXPECT_EQ(pty.output(), "");
+}
+
+TEST(TerminalPresenterPty, StartsOnEightyByThirtyAndRestoresTheModes) {
+  setenv("TERM", "xterm-256color", 0);
+  Pty pty(30, 80);
+  ASSERT_TRUE(pty.ok());
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
+  {
+    TerminalPresenter t(pty.slave(), pty.slave());
+    ASSERT_TRUE(t.start());
+    termios during{};
+    ASSERT_EQ(tcgetattr(pty.slave(), &during), 0);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+    Console c;
+    c.set_video_mode(2);
+    c.set_text_position(5, 10);
+    c.write_text("HELLO");
+    t.present(c);
+    EXPECT_FALSE(c.any_dirty());
+    EXPECT_NE(pty.output().find("HELLO"), std::string::npos);
+
+    // Made smaller: a notice until it is large enough again, then everything redrawn.
+    pty.resize(24, 80);
+    t.resized();
+    EXPECT_TRUE(t.too_small());
+    t.present(c);
+    EXPECT_NE(pty.output().find(TerminalPresenter::kTooSmallNotice), std::string::npos);
+    pty.resize(30, 80);
+    t.resized();
+    EXPECT_FALSE(t.too_small());
+    const std::size_t mark = pty.output().size();
+    t.present(c);
+    EXPECT_NE(pty.output().find("HELLO", mark), std::string::npos);
+  }  // the destructor ends it
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
+  EXPECT_TRUE(same_modes(before, after));
+}
+
+}  // namespace
+}  // namespace zeltra
