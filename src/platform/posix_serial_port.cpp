@@ -348,7 +348,7 @@ void PosixSerial::write(const uint8_t* data, std::size_t length) {
       if (hold_ || fd_ < 0) return;  // nothing will drain it: the rest is dropped
       push_output();
       if (tx_.size() < kQueueSize) break;
-      idle_(monotonic_us() + 2'000);
+      wait_until(monotonic_us() + 2'000, POLLOUT);
       service();
       if (!open_) return;
     }
@@ -396,9 +396,21 @@ void PosixSerial::wait_ticks(int n) {
   for (;;) {
     int64_t now = monotonic_us();
     if (timers_.tick_index_at(now) >= target) break;
-    idle_(timers_.tick_time_us(target));
+    wait_until(timers_.tick_time_us(target), POLLIN);
     service();
   }
+}
+
+void PosixSerial::wait_until(int64_t deadline_us, short events) {
+  const int64_t before = monotonic_us();
+  idle_(deadline_us);
+  const int64_t after = monotonic_us();
+  if (after >= deadline_us || after - before >= 500) return;
+  // The platform's wait came back at once (a key is waiting, or the program is ending),
+  // but this wait is the service's own: sleep on the device rather than spin.
+  int64_t ms = std::clamp<int64_t>((deadline_us - after + 999) / 1000, 0, 100);
+  pollfd p{fd_, events, 0};
+  ::poll(&p, fd_ >= 0 ? 1 : 0, static_cast<int>(ms));
 }
 
 void PosixSerial::read_input() {

@@ -60,6 +60,8 @@ class PosixSerial : public SerialService {
   void lose_device();
   void try_reopen(int64_t now);
   void read_input();
+  // Waits through the platform's idle; sleeps on the device when that returns at once.
+  void wait_until(int64_t deadline_us, short events);
   void push_output();
 
   std::function<void(int64_t)> idle_;

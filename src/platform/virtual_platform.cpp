@@ -41,9 +41,16 @@ struct ScriptedKey {
 }  // namespace
 
 struct VirtualPlatform::Impl {
-  explicit Impl(VirtualPlatform& self, DateTime s)
+  explicit Impl(DateTime s)
       : start(s),
-        serial([this] { return now_us; }, [&self](int64_t deadline) { self.idle(deadline); }) {}
+        // The service's own waits (wait ticks, a full transmit queue) let time pass even
+        // while a key waits or the program is ending; every event on the way still runs.
+        serial([this] { return now_us; }, [this](int64_t deadline) { wait_for(deadline); }) {}
+
+  void wait_for(int64_t deadline) {
+    if (deadline == INT64_MAX) throw std::logic_error("serial wait without a deadline");
+    advance_to(deadline);
+  }
 
   void add_key(int64_t t, int code) {
     // After every key scripted for the same time or earlier: typing order is kept.
@@ -65,7 +72,7 @@ struct VirtualPlatform::Impl {
   VirtualSerial serial;
 };
 
-VirtualPlatform::VirtualPlatform(DateTime start) : impl_(std::make_unique<Impl>(*this, start)) {}
+VirtualPlatform::VirtualPlatform(DateTime start) : impl_(std::make_unique<Impl>(start)) {}
 VirtualPlatform::~VirtualPlatform() = default;
 
 void VirtualPlatform::type_at(int64_t t_us, std::string_view chars) {

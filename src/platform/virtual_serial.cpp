@@ -205,7 +205,9 @@ void VirtualSerial::write(const uint8_t* data, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) {
     while (tx_.size() >= kQueueSize) {
       if (hold_) return;  // nothing drains a held full queue: the rest is dropped
-      idle_(sending_ ? in_flight_.end_us : now_());
+      start_next(now_());
+      if (!sending_) return;
+      idle_(in_flight_.end_us);
       service();
       if (!open_) return;
     }

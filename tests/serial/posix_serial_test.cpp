@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+#include "platform/posix_serial.h"
 #include "pty_pair.h"
 
 namespace zeltra {
@@ -181,6 +184,34 @@ TEST_F(PosixSerialPty, ClosedAndReopenedAtOnce) {
   ASSERT_EQ(serial->open(0), serial_status::kOk) << serial->open_failure_text();
   write("ok");
   EXPECT_EQ(pty.receive(2), "ok");
+}
+
+// The platform's idle returns at once while a key waits; the service's own pauses must
+// still last their ticks and sleep rather than spin.
+TEST(PosixSerialWaits, WaitTicksSleepsWhenThePlatformWaitReturnsAtOnce) {
+  PtyPair pty;
+  ScopedEnv env("ZELTRA_COM1", pty.slave_path());
+  int idles = 0;
+  auto s = make_posix_serial([&](int64_t) { ++idles; });
+  ASSERT_EQ(s->open(0), serial_status::kOk);
+  const int64_t t0 = monotonic_us();
+  s->wait_ticks(4);
+  const int64_t waited = monotonic_us() - t0;
+  // At least three whole tick periods (the first tick may come at once).
+  EXPECT_GE(waited, 3 * 1'000'000 / 18.2);
+  EXPECT_LT(idles, 40);
+}
+
+TEST(PosixSerialWaits, CountdownOnTheRealClock) {
+  auto s = test::make_service();
+  int32_t count = 3;
+  int fired = 0;
+  s->start_countdown(&count, [&](int) { ++fired; });
+  EXPECT_LT(s->next_tick_due_us(), INT64_MAX);
+  ASSERT_TRUE(service_until(*s, [&] { return fired > 0; }));
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(s->next_tick_due_us(), INT64_MAX);
 }
 
 }  // namespace

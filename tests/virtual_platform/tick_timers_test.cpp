@@ -158,5 +158,18 @@ TEST_F(VirtualTimers, WaitTicksReturnsAfterThatManyTicks) {
   EXPECT_EQ(vp.elapsed_us(), ref.tick_time_us(27));
 }
 
+// The service's own pauses pass even while a key waits or the program is ending, and the
+// line keeps running meanwhile.
+TEST_F(VirtualTimers, WaitTicksPassesWhileAKeyWaitsOrTerminationIsDue) {
+  vp.type_at(0, "k");
+  serial.wait_ticks(5);
+  EXPECT_EQ(vp.elapsed_us(), ref.tick_time_us(5));
+  vp.stop_at(vp.elapsed_us());
+  ASSERT_TRUE(vp.termination_requested());
+  serial.wait_ticks(5);
+  EXPECT_EQ(vp.elapsed_us(), ref.tick_time_us(10));
+  EXPECT_EQ(vp.read_key(), 'k');
+}
+
 }  // namespace
 }  // namespace zeltra
