@@ -26,13 +26,17 @@ void restart_poll_schedule(Program& p) {
   p.core.tick_counter = 0;
 }
 
-// Pages 1-3. The pre-select and comm/util pages are not drawn yet: their keys do nothing.
 void go_to_field_page(Program& p, int screen) {
-  if (screen != 1) return;
   con(p).clear_screen();
   p.screens.current_screen = screen;
   invalidate_page(p);
-  build_status_screen(p);
+  if (screen == 1) {
+    build_status_screen(p);
+  } else if (screen == 2) {
+    build_preselect_screen(p);
+  } else {
+    build_comm_screen(p);
+  }
   load_field(p);
   restart_poll_schedule(p);
 }

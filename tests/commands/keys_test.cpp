@@ -78,6 +78,26 @@ TEST(Dispatch, F1FromEachPageRebuildsTheStatusPageAndRestartsPolling) {
   }
 }
 
+TEST(Dispatch, F2AndF3BuildTheirPages) {
+  KeysFixture fx;
+  fx.p.core.tick_counter = 7;
+  fx.press(keys::kF2);
+  EXPECT_EQ(fx.p.screens.current_screen, 2);
+  EXPECT_EQ(fx.text(1, 18, 43), "REDUNDANT CONFIGURATION - PRE-SELECT SCREEN");
+  EXPECT_STREQ(fx.p.commands.edit_buffer, "NO  ");
+  EXPECT_EQ(fx.p.core.tick_counter, 0);
+  fx.press(keys::kDown);
+  EXPECT_EQ(fx.p.screens.sel_entry, 6);
+  fx.press(keys::kF3);
+  EXPECT_EQ(fx.p.screens.current_screen, 3);
+  EXPECT_EQ(fx.p.screens.sel_unit, 0);
+  EXPECT_STREQ(fx.p.commands.edit_buffer, "X  ");
+  // F6 clears fault marks on the status page only.
+  status_field(fx.p, 1, 20).fault_latched = 1;
+  fx.press(keys::kF6);
+  EXPECT_EQ(status_field(fx.p, 1, 20).fault_latched, 1);
+}
+
 TEST(Dispatch, PageKeysAreRefusedDuringAnEdit) {
   KeysFixture fx;
   fx.p.commands.field_edit_active = 1;
