@@ -68,6 +68,7 @@ struct VirtualPlatform::Impl {
   std::deque<ScriptedKey> keys;
   int64_t stop_us = INT64_MAX;
   bool video_fails = false;
+  bool unknown_pending = false;  // second code of the key given after termination
   Console console;
   VirtualSerial serial;
 };
@@ -102,11 +103,22 @@ bool VirtualPlatform::set_video_mode() {
 void VirtualPlatform::restore_video_mode() { impl_->console.restore_video_mode(); }
 
 bool VirtualPlatform::key_waiting() {
+  if (impl_->unknown_pending) return true;
   return !impl_->keys.empty() && impl_->keys.front().t_us <= impl_->now_us;
 }
 
 int VirtualPlatform::read_key() {
+  if (impl_->unknown_pending) {
+    impl_->unknown_pending = false;
+    return keys::kUnknown;
+  }
   if (!key_waiting()) {
+    if (termination_requested()) {
+      // As on the real platform: nothing will come, a key nothing acts on lets the caller
+      // see the request.
+      impl_->unknown_pending = true;
+      return keys::kExtended;
+    }
     if (impl_->keys.empty()) throw std::logic_error("read_key: no more keys are scripted");
     impl_->advance_to(impl_->keys.front().t_us);
   }

@@ -33,6 +33,18 @@ TEST(VirtualPlatform, ScriptedKeysComeAtTheirTimesInTypingOrder) {
   EXPECT_THROW(vp.read_key(), std::logic_error);
 }
 
+TEST(VirtualPlatform, ReadKeyAfterTerminationGivesAKeyNothingActsOn) {
+  VirtualPlatform vp;
+  vp.type_at(5'000'000, "late");
+  vp.stop_at(1'000'000);
+  vp.idle(INT64_MAX);
+  ASSERT_TRUE(vp.termination_requested());
+  EXPECT_EQ(vp.read_key(), keys::kExtended);
+  EXPECT_TRUE(vp.key_waiting());
+  EXPECT_EQ(vp.read_key(), keys::kUnknown);
+  EXPECT_EQ(vp.elapsed_us(), 1'000'000);
+}
+
 TEST(VirtualPlatform, IdleReturnsAtOnceWhileAKeyWaits) {
   VirtualPlatform vp;
   vp.type_at(0, "x");
