@@ -169,6 +169,7 @@ int PosixSerial::open_device(bool first_open) {
   if (::ioctl(fd_, TIOCEXCL) != 0) {
     return fail(serial_status::kNoDevice, std::strerror(errno));
   }
+  exclusive_ = true;
 
   termios t{};
   if (::tcgetattr(fd_, &t) != 0) return fail(serial_status::kNoDevice, std::strerror(errno));
@@ -203,7 +204,10 @@ int PosixSerial::open_device(bool first_open) {
 
 void PosixSerial::release_device() {
   if (fd_ >= 0) {
-    ::ioctl(fd_, TIOCNXCL);
+    // Only our own exclusive mode: clearing it after a refused open would open the port
+    // of the program that holds it to everybody.
+    if (exclusive_) ::ioctl(fd_, TIOCNXCL);
+    exclusive_ = false;
     ::flock(fd_, LOCK_UN);
     ::close(fd_);
     fd_ = -1;

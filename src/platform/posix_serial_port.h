@@ -76,6 +76,7 @@ class PosixSerial : public SerialService {
   int fd_ = -1;
   int com_ = -1;
   bool open_ = false;
+  bool exclusive_ = false;  // TIOCEXCL is ours to clear
   bool discard_ = false;
   bool hold_ = false;
   bool rts_ = true;

@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -123,6 +125,18 @@ TEST(PosixSerialOpen, PortHeldInThisProcess) {
   ASSERT_EQ(first->open(0), serial_status::kOk) << first->open_failure_text();
   EXPECT_EQ(second->open(0), serial_status::kNoFreeSlot);
   EXPECT_EQ(second->open_failure_text(), pty.slave_path() + ": in use by another program");
+  // The refused open left the holder's exclusive mode alone.
+  {
+    int fd = ::open(pty.slave_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+      EXPECT_EQ(errno, EBUSY);  // not root: TIOCEXCL itself refuses us
+    } else {
+      int excl = 0;
+      ASSERT_EQ(::ioctl(fd, TIOCGEXCL, &excl), 0);
+      EXPECT_EQ(excl, 1);
+      ::close(fd);
+    }
+  }
   const std::string lock = lock_file_of(pty.slave_path());
   if (::access("/run/lock", W_OK) == 0) {
     EXPECT_EQ(read_pid(lock), ::getpid()) << lock;
