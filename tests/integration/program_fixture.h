@@ -1,0 +1,102 @@
+#pragma once
+// The whole program on the virtual platform against the equipment model, in a fresh
+// working directory.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/main_loop.h"
+#include "core/program.h"
+#include "core/startup.h"
+#include "core/waits.h"
+#include "platform/virtual_platform.h"
+#include "sim/line_peer.h"
+
+namespace zeltra::integration {
+
+constexpr int64_t kSecond = 1'000'000;
+
+class ProgramOnTheLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    char tmpl[] = "/tmp/zeltra-integration-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    vp.attach_peer(nullptr);
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  // Writes the settings file and runs start-up (its answer window runs out unanswered).
+  void start(bool redundant) {
+    peer_ = std::make_unique<EquipmentLinePeer>(redundant ? sim::Setup::Redundant
+                                                          : sim::Setup::Single);
+    vp.attach_peer(peer_.get());
+    std::ofstream("zeltra.ini") << "redundant_flag = " << (redundant ? 1 : 0)
+                                << "\nuser_addr = 1\ncom_port = 0\nuser_br = 0\nuser_ps = 0\n"
+                                   "display_type = 0\n";
+    ASSERT_EQ(start_up(p), 0);
+    ASSERT_EQ(p.screens.current_screen, 1);
+  }
+
+  EquipmentLinePeer& peer() { return *peer_; }
+  sim::Equipment& equipment() { return peer_->equipment(); }
+
+  // Main-loop passes until virtual time `until_us` or the exit request.
+  template <typename F>
+  PassResult run_until(int64_t until_us, F after_pass) {
+    while (vp.elapsed_us() < until_us) {
+      const PassResult r = main_loop_pass(p);
+      after_pass();
+      if (r == PassResult::Exit) return r;
+      if (r == PassResult::Idle) vp.idle(std::min(next_half_second_us(p), until_us));
+    }
+    return PassResult::Busy;
+  }
+  PassResult run_for(int64_t us) { return run_until(vp.elapsed_us() + us, [] {}); }
+
+  std::string text_at(int row, int col, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Cell& c = vp.console().cell(row, col + static_cast<int>(i));
+      s += c.text ? static_cast<char>(c.ch) : ' ';
+    }
+    return s;
+  }
+  int colour_at(int row, int col) { return vp.console().cell(row, col).colour; }
+
+  // Frames the equipment received from index `from` on, without "<" and CR.
+  std::vector<std::string> frames(std::size_t from = 0) {
+    const auto& all = peer_->frames_received();
+    std::vector<std::string> out;
+    for (std::size_t i = from; i < all.size(); ++i) out.push_back(all[i].substr(1));
+    return out;
+  }
+
+  static std::string read_file(const std::string& name) {
+    std::ifstream f(name, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  VirtualPlatform vp;
+  Program p{vp};
+
+ private:
+  std::unique_ptr<EquipmentLinePeer> peer_;
+  std::filesystem::path old_, dir_;
+};
+
+}  // namespace zeltra::integration
