@@ -57,6 +57,10 @@ struct FirstCase {
   int unit, row, col;
 };
 
+void PrintTo(const FirstCase& c, std::ostream* os) {
+  *os << "screen " << c.screen << (c.redundant ? " redundant" : " single");
+}
+
 class FirstField : public ::testing::TestWithParam<FirstCase> {};
 
 TEST_P(FirstField, HomeSelectsThePagesFirstField) {

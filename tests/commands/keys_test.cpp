@@ -217,6 +217,10 @@ struct CommCase {
   const char* want[3][3];  // [unit][address, baud, parity]
 };
 
+void PrintTo(const CommCase& c, std::ostream* os) {
+  *os << (c.redundant ? "redundant" : "single") << " address " << c.addr;
+}
+
 class FillCommTexts : public ::testing::TestWithParam<CommCase> {};
 
 TEST_P(FillCommTexts, FromTheConfiguration) {

@@ -70,6 +70,8 @@ struct LineCase {
   Fields want;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << "\"" << c.line << "\""; }
+
 class FaultLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(FaultLine, SplitsAtTabsAndCutsToCapacity) {
@@ -131,6 +133,10 @@ struct AddCase {
   const char* equipment;
   const char* text;
 };
+
+void PrintTo(const AddCase& c, std::ostream* os) {
+  *os << "unit " << c.polled_unit << " code " << c.command_code << " entry " << c.entry;
+}
 
 class AddFault : public ::testing::TestWithParam<AddCase> {};
 

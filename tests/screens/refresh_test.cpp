@@ -22,6 +22,10 @@ struct StatusCase {
   int colour;         // expected colour of the value's first cell
 };
 
+void PrintTo(const StatusCase& c, std::ostream* os) {
+  *os << "unit " << c.unit << " entry " << c.entry << " \"" << c.value << "\"";
+}
+
 class StatusRefresh : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(StatusRefresh, DrawsValueInItsColourWithItsSuffix) {

@@ -40,6 +40,10 @@ struct CycleCase {
   bool redundant;
 };
 
+void PrintTo(const CycleCase& c, std::ostream* os) {
+  *os << "screen " << c.screen << (c.redundant ? " redundant" : " single");
+}
+
 class SelectionCycle : public ::testing::TestWithParam<CycleCase> {};
 
 // Down visits every selectable field once, in order, and comes back to the start; Up visits
