@@ -115,7 +115,9 @@ bool Equipment::answer(std::string_view frame, Mismatch mismatch, Reply& out) {
   c.arg = underscore == std::string_view::npos ? std::string_view{} : body.substr(underscore + 1);
 
   std::string value;
-  if (target == Target::Switch) value = switch_command(*this, c);
+  if (underscore == std::string_view::npos)
+    value = reply_text::kUnknown;  // every mnemonic ends in "_"
+  else if (target == Target::Switch) value = switch_command(*this, c);
   else value = transceiver_command(target == Target::A ? unit_a_ : unit_b_, c);
 
   out.bytes = head + std::string(c.mnemonic) + "_" + value + "\r]";

@@ -1,6 +1,7 @@
 #include "sim/scenario.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -29,7 +30,7 @@ std::string_view trim(std::string_view s) {
 }
 
 bool starts_with_word(std::string_view s, std::string_view w) {
-  return s.size() > w.size() && s.substr(0, w.size()) == w && (s[w.size()] == ' ' || s[w.size()] == '\t');
+  return s == w || (s.size() > w.size() && s.substr(0, w.size()) == w && (s[w.size()] == ' ' || s[w.size()] == '\t'));
 }
 
 }  // namespace
@@ -79,14 +80,16 @@ ScenarioSchedule::ScenarioSchedule(std::vector<ScenarioEntry> entries) : entries
 std::vector<std::string> ScenarioSchedule::take_due(double now_s) {
   std::vector<std::pair<double, std::size_t>> due;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const double every = entries_[i].every_s;
+    // A repeat that fell behind (a suspended process) runs once, at its latest slot.
+    if (every > 0 && now_s - next_[i] >= every)
+      next_[i] += std::floor((now_s - next_[i]) / every) * every;
     while (next_[i] <= now_s) {
       due.emplace_back(next_[i], i);
       if (entries_[i].every_s <= 0) {
         next_[i] = std::numeric_limits<double>::infinity();
       } else {
-        next_[i] += entries_[i].every_s;
-        // A long stall (a suspended process) runs a repeat once, not a burst of them.
-        if (next_[i] <= now_s) next_[i] = now_s + entries_[i].every_s;
+        next_[i] += every;
       }
     }
   }

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace zeltra::sim {
+
+struct SimOptions {
+  bool single = false;
+  bool assume_none = false;
+  std::string link_path;
+  std::string scenario_path;
+  std::string log_path;
+  std::vector<std::string> orders;  // run at start, after the set-up
+  bool help = false;
+};
+
+// False with `error` on an option it does not know or one missing its value.
+bool parse_sim_options(int argc, char** argv, SimOptions& out, std::string& error);
+const char* sim_usage();
+
+}  // namespace zeltra::sim
