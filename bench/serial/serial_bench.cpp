@@ -10,10 +10,13 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/posix_serial.h"
+#include "platform/virtual_platform.h"
+#include "platform/virtual_serial.h"
 
 namespace zeltra {
 namespace {
@@ -131,6 +134,56 @@ void BM_IdleCpu(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IdleCpu)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Echoes every byte as soon as it has arrived.
+class EchoPeer : public SerialPeer {
+ public:
+  void byte_from_pc(const LineByte& b, int64_t t_us) override { pending_.push_back({b, t_us}); }
+  int64_t next_send_us() const override {
+    return pending_.empty() ? INT64_MAX : std::max(pending_.front().second, free_us_);
+  }
+  bool take_byte(int64_t now_us, LineByte& out) override {
+    if (pending_.empty() || next_send_us() > now_us) return false;
+    out = pending_.front().first;
+    free_us_ = next_send_us() + VirtualSerial::byte_time_us(out.settings.baud);
+    pending_.erase(pending_.begin());
+    return true;
+  }
+
+ private:
+  std::vector<std::pair<LineByte, int64_t>> pending_;
+  int64_t free_us_ = 0;
+};
+
+// An hour of virtual time: a frame every half second, its echo, a reply countdown.
+void BM_VirtualHourOfPolling(benchmark::State& state) {
+  for (auto _ : state) {
+    VirtualPlatform vp;
+    EchoPeer peer;
+    vp.attach_peer(&peer);
+    SerialService& s = vp.serial();
+    s.open(0);
+    int received = 0;
+    s.install_receive_notification([&](int, uint8_t) {
+      ++received;
+      return 0;
+    });
+    const std::string frame = "<1/PACOS_\r";
+    for (int64_t next = 0; next < 3'600'000'000LL; next += 500'000) {
+      while (vp.elapsed_us() < next) vp.idle(next);
+      s.write(reinterpret_cast<const uint8_t*>(frame.data()), frame.size());
+      while (!s.transmitter_empty()) vp.idle(INT64_MAX);
+      int32_t countdown = 36;
+      int t = s.start_countdown(&countdown);
+      while (countdown > 30) vp.idle(INT64_MAX);
+      s.cancel_timer(t);
+      while (s.read_byte() != serial_status::kEmpty) {
+      }
+    }
+    benchmark::DoNotOptimize(received);
+  }
+}
+BENCHMARK(BM_VirtualHourOfPolling)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace zeltra
