@@ -28,12 +28,12 @@ void blinking_cursor_pause(Program& p) {
     }
     if (advances >= 2 || platform.termination_requested()) break;
     // Nothing happens between boundaries: sleep until the next one instead of re-reading
-    // the clock in a loop.
+    // the clock in a loop. Keys stay unread here, so a waiting key must not end the sleep.
     const int64_t before_us = platform.monotonic_us();
-    platform.idle(before_us + until_next_half_second(platform.now()));
-    // idle() returns at once while a key is waiting (nobody reads keys here). On a clock
-    // that only moves when the program idles, time would then stand still for ever: end
-    // the pause rather than hang.
+    platform.idle_ignoring_keys(before_us + until_next_half_second(platform.now()));
+    // A platform that cannot wait past a waiting key returns at once; where its clock only
+    // moves while the program idles, time would then stand still for ever: end the pause
+    // rather than hang.
     if (platform.monotonic_us() == before_us && platform.key_waiting()) break;
   }
 }

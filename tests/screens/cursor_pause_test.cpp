@@ -33,13 +33,25 @@ TEST(BlinkingCursorPause, ShowsCursorAfterAnOddCount) {
   EXPECT_TRUE(platform.console().cursor_shown());
 }
 
-TEST(BlinkingCursorPause, AWaitingKeyCannotHangIt) {
+TEST(BlinkingCursorPause, AWaitingKeyDoesNotShortenIt) {
   IdleClockPlatform platform;
   Program p(platform);
   platform.type('a');
   platform.now_us = 100'000;
-  blinking_cursor_pause(p);  // returns although virtual time cannot move
+  blinking_cursor_pause(p);
+  EXPECT_EQ(platform.now_us, 1'000'000);
+  EXPECT_LE(platform.idles, 3);
   EXPECT_EQ(platform.codes.size(), 1u);  // the key is left for the main loop
+}
+
+TEST(BlinkingCursorPause, AWaitingKeyCannotHangItWhereWaitsEndAtKeys) {
+  IdleClockPlatform platform;
+  platform.can_ignore_keys = false;
+  Program p(platform);
+  platform.type('a');
+  platform.now_us = 100'000;
+  blinking_cursor_pause(p);  // returns although this clock cannot move
+  EXPECT_EQ(platform.codes.size(), 1u);
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ namespace zeltra::test {
 class IdleClockPlatform : public ScreenPlatform {
  public:
   int idles = 0;
-  int64_t start_us = 0;
+  bool can_ignore_keys = true;  // false: a platform whose every wait ends at a waiting key
   DateTime now() override {
     DateTime t = clock;
     const int64_t hundredths = now_us / 10'000;
@@ -153,6 +153,14 @@ class IdleClockPlatform : public ScreenPlatform {
   void idle(int64_t deadline_us) override {
     ++idles;
     if (key_waiting()) return;  // as the real platforms do
+    ScreenPlatform::idle(deadline_us);
+  }
+  void idle_ignoring_keys(int64_t deadline_us) override {
+    if (!can_ignore_keys) {
+      idle(deadline_us);
+      return;
+    }
+    ++idles;
     ScreenPlatform::idle(deadline_us);
   }
 };
