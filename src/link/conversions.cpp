@@ -30,11 +30,18 @@ std::string tenths_text(int64_t tenths) {
   const bool negative = tenths < 0;
   // Magnitude as unsigned so that the most negative value cannot overflow.
   uint64_t mag = negative ? 0 - static_cast<uint64_t>(tenths) : static_cast<uint64_t>(tenths);
-  std::string digits = std::to_string(mag);
-  if (digits.size() == 1) digits.insert(0, "0");
-  digits.insert(digits.size() - 1, ".");
-  if (negative) digits.insert(0, "-");
-  return digits;
+  char out[24];  // sign, 20 digits, point, NUL
+  char* end = out + sizeof out;
+  char* at = end;
+  *--at = static_cast<char>('0' + mag % 10);
+  mag /= 10;
+  *--at = '.';
+  do {
+    *--at = static_cast<char>('0' + mag % 10);
+    mag /= 10;
+  } while (mag != 0);
+  if (negative) *--at = '-';
+  return std::string(at, end);
 }
 
 std::string_view reply_tail_of(std::string_view reply) {
