@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/main_loop.h"
 #include "fake_platform.h"
 #include "link/replies.h"
 #include "screens/fault_log.h"
@@ -75,18 +76,16 @@ std::string mutate(std::mt19937& rng, std::string s) {
   return s;
 }
 
-// The main loop's collection: bytes appended while there is room, ']' completes the reply.
-void collect_and_dispatch(Program& p, const std::string& bytes) {
-  for (char b : bytes) {
-    CoreState& c = p.core;
-    if (c.reply_write_pos < kReplyBufferSize - 1) {
-      c.reply_buffer[c.reply_write_pos] = b;
-      c.reply_buffer[c.reply_write_pos + 1] = '\0';
-      ++c.reply_write_pos;
-    }
-    if (b == ']') c.reply_complete = 1;
-    if (c.reply_complete) {
-      c.reply_complete = 0;
+// Bytes arrive in batches; the main loop stores a whole batch (its bounded store step),
+// then hands a completed reply to the dispatcher.
+void collect_and_dispatch(Program& p, std::mt19937& rng, const std::string& bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t batch = 1 + rng() % 24;
+    for (std::size_t i = 0; i < batch && at < bytes.size(); ++i, ++at)
+      store_received_byte(p.core, static_cast<uint8_t>(bytes[at]));
+    if (p.core.reply_complete) {
+      p.core.reply_complete = 0;
       dispatch_reply(p);
     }
   }
@@ -126,7 +125,7 @@ TEST(ReplyFuzz, RandomAndMutatedRepliesStayInBounds) {
       r = mutate(rng, kRealReplies[rng() % kRealReplies.size()]);
       if (rng() % 2) r += ']';
     }
-    collect_and_dispatch(p, r);
+    collect_and_dispatch(p, rng, r);
     // A reply cut short is dropped, as a time-out would leave it.
     p.core.reply_buffer[0] = '\0';
     p.core.reply_write_pos = 0;
