@@ -31,7 +31,7 @@ constexpr FaultRow kUnitRows[] = {
 template <std::size_t N>
 void decode_faults(Program& p, const FaultRow (&rows)[N]) {
   const std::string_view reply = decode::copy(p);
-  if (decode::is_error(reply)) return;
+  if (decode::is_error(reply) || p.core.polled_unit > 2) return;
   // The fault characters are read as they stand, not cut at the CR; a character past the
   // end of the reply is absent and leaves its flags alone.
   const std::string_view v = reply_tail_of(reply);
