@@ -86,6 +86,7 @@ TEST_F(Decoders, SwitchOperatingSelections) {
     const char* dlm;
   } cases[] = {
       {"0F", "A", "AUTO", "A", "AUTO"}, {"00", "B", "MAN", "B", "MAN"},
+      {"20", "B", "N/A", "B", "MAN"},
       {"1F", "N/A", "AUTO", "A", "AUTO"}, {"F0", "N/A", "N/A", "N/A", "N/A"},
       {"25", "A", "N/A", "A", "MAN"},   {"0F", "A", "AUTO", "A", "AUTO"},
   };
@@ -229,6 +230,7 @@ TEST_F(Decoders, TransceiverOperatingDigitsAndNotAvailable) {
       {"0001000001FE34", "2.5", "0.1", "31.0", "WRM", "2"},
       // a blank digit is below '0' in the equipment's rule: a small number
       {"000100000102 1", "2.5", "0.1", "0.5", "OFF", "NONE"},
+      {"00010000010210", "2.5", "0.1", "0.5", "OFF", "NONE"},
   };
   for (const Case& c : cases) {
     reply(f, 6, 1, std::string(">2/PACOS_") + c.value + "\r]");

@@ -53,10 +53,14 @@ TEST_F(Redundant, SwitchStatusFromStart) {
   const std::vector<std::string> first = {"PACOS_/2", "PACMS_/3", "LM_/34", "PACFS_/4"};
   EXPECT_EQ(calls(f, poll_switch_status, 4), first);
   EXPECT_EQ(f.p.core.switch_slot_done, 1);
-  const std::vector<std::string> steady = {"PACOS_/2", "PACMS_/3", "-", "PACFS_/4"};
-  EXPECT_EQ(calls(f, poll_switch_status, 4), steady);
-  EXPECT_EQ(f.p.link.key_lock, 1);  // the call that sent nothing still locks the keyboard
+  const std::vector<std::string> steady = {"PACOS_/2", "PACMS_/3"};
+  EXPECT_EQ(calls(f, poll_switch_status, 2), steady);
+  f.p.link.reply_screen = 0;
+  EXPECT_EQ(call(f, poll_switch_status), "-");
+  // The call that sent nothing still locks the keyboard and claims the screen.
+  EXPECT_EQ(f.p.link.key_lock, 1);
   EXPECT_EQ(f.p.link.reply_screen, 1);
+  EXPECT_EQ(call(f, poll_switch_status), "PACFS_/4");
 }
 
 TEST_F(Redundant, SecondEtClosesTheSwitchSlot) {
