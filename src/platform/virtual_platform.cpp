@@ -148,13 +148,24 @@ int64_t VirtualPlatform::monotonic_us() { return impl_->now_us; }
 
 SerialService& VirtualPlatform::serial() { return impl_->serial; }
 
-void VirtualPlatform::idle(int64_t deadline_us) {
+void VirtualPlatform::idle(int64_t deadline_us) { wait(deadline_us, true); }
+
+void VirtualPlatform::idle_ignoring_keys(int64_t deadline_us) { wait(deadline_us, false); }
+
+void VirtualPlatform::wait(int64_t deadline_us, bool waiting_key_ends_it) {
   Impl& im = *impl_;
   im.serial.service();
-  if (key_waiting() || termination_requested()) return;
+  if ((waiting_key_ends_it && key_waiting()) || termination_requested()) return;
   if (deadline_us <= im.now_us) return;
   int64_t next = std::min(deadline_us, im.stop_us);
-  if (!im.keys.empty()) next = std::min(next, im.keys.front().t_us);
+  // A key that is already waiting does not end a wait that ignores keys; one still to come
+  // is no reason to wake either, but it keeps the clock from jumping past it needlessly.
+  for (const auto& k : im.keys) {
+    if (k.t_us > im.now_us) {
+      next = std::min(next, k.t_us);
+      break;
+    }
+  }
   next = std::min(next, im.serial.next_event_us());
   if (next == INT64_MAX) {
     throw std::logic_error("idle: no deadline and nothing will ever happen");

@@ -44,9 +44,11 @@ class VirtualPlatform : public Platform {
   int64_t monotonic_us() override;
   SerialService& serial() override;
   void idle(int64_t deadline_us) override;
+  void idle_ignoring_keys(int64_t deadline_us) override;
   bool termination_requested() override;
 
  private:
+  void wait(int64_t deadline_us, bool waiting_key_ends_it);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

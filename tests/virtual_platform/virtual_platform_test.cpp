@@ -52,6 +52,19 @@ TEST(VirtualPlatform, IdleReturnsAtOnceWhileAKeyWaits) {
   EXPECT_EQ(vp.elapsed_us(), 0);
 }
 
+TEST(VirtualPlatform, IdleIgnoringKeysMovesTimeOnWhileAKeyWaits) {
+  // The main loop waits this way while a poll holds the keyboard locked: a key that is
+  // already waiting must not turn the wait into a spin that never moves the clock.
+  VirtualPlatform vp;
+  vp.type_at(0, "x");
+  vp.type_at(3'000'000, "y");
+  vp.idle_ignoring_keys(500'000);
+  EXPECT_EQ(vp.elapsed_us(), 500'000);
+  vp.idle_ignoring_keys(INT64_MAX);  // the next key still to come is the next event
+  EXPECT_EQ(vp.elapsed_us(), 3'000'000);
+  EXPECT_EQ(vp.read_key(), 'x');
+}
+
 TEST(VirtualPlatform, IdleJumpsToTheEarliestEvent) {
   VirtualPlatform vp;
   vp.idle(750'000);
