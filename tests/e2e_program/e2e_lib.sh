@@ -1,0 +1,89 @@
+# Shared by the end-to-end scripts: zeltra in a real terminal (tmux, 80 x 30) against
+# zeltra-sim on a pseudo-terminal. Source it with the two binaries in $zeltra and $sim and a
+# name in $how; it gives the work folder $work and the tmux socket $sock.
+work="$(mktemp -d /tmp/zeltra-e2e-XXXXXX)"
+sock="zeltra-e2e-$$-$how"
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  exec 3>&- 2>/dev/null || true
+  [ -n "${simpid:-}" ] && kill "$simpid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; tmux -L "$sock" capture-pane -p -t z 2>/dev/null >&2 || true; exit 1; }
+
+printf 'redundant_flag = 1\nuser_addr = 1\ncom_port = 0\nuser_br = 0\nuser_ps = 0\ndisplay_type = 0\n' \
+  >"$work/zeltra.ini"
+
+# The simulator reads its orders from a FIFO that this shell keeps open on descriptor 3.
+start_sim() {
+  mkfifo "$work/orders"
+  "$sim" --link "$work/tty" --log "$work/sim.log" <"$work/orders" >/dev/null 2>&1 &
+  simpid=$!
+  exec 3>"$work/orders"
+  for _ in $(seq 100); do [ -e "$work/tty" ] && break; sleep 0.05; done
+  [ -e "$work/tty" ] || fail "no simulator link"
+}
+order() { echo "$*" >&3; }
+
+# The wrapper records the exit status itself; tmux does not always report it.
+start_zeltra() {
+  cat >"$work/run.sh" <<INNER
+#!/usr/bin/env bash
+cd "$work"
+ZELTRA_COM1="$work/tty" ZELTRA_DISPLAY=terminal "$zeltra"
+echo \$? >"$work/status"
+stty -a >"$work/stty" 2>&1
+sleep 30
+INNER
+  chmod +x "$work/run.sh"
+  tmux -L "$sock" new-session -d -s z -x 80 -y 30 "$work/run.sh"
+}
+
+screen() { tmux -L "$sock" capture-pane -p -t z; }
+keys() { tmux -L "$sock" send-keys -t z "$@"; }
+
+wait_for() {  # text, seconds
+  local i
+  for i in $(seq $(($2 * 10))); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "did not see: $1"
+}
+
+# The text at (row, column) of the screen, of the given length.
+at() {  # row col length
+  local line
+  line="$(screen | sed -n "$1p")"
+  printf '%s' "${line:$(($2 - 1)):$3}"
+}
+wait_at() {  # row col text seconds
+  local i
+  for i in $(seq $(($4 * 10))); do
+    [ "$(at "$1" "$2" "${#3}")" = "$3" ] && return 0
+    sleep 0.1
+  done
+  fail "($1, $2) shows '$(at "$1" "$2" "${#3}")', not '$3'"
+}
+
+# Start-up: take the last values, strike a key at the banner, wait for the status page.
+start_to_status_page() {
+  wait_for "Use last values for program initialization (Yes or No):?" 10
+  keys Enter
+  wait_for "ZELTRA  Version 1.7" 10
+  wait_for "Strike any key when ready" 5
+  keys Space
+  wait_for "*Polling*" 15
+}
+
+# The program has ended with status 0 and left the terminal in its ordinary mode.
+expect_orderly_end() {
+  for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
+  [ -s "$work/status" ] || fail "zeltra did not end"
+  [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
+  for _ in $(seq 20); do [ -s "$work/stty" ] && break; sleep 0.1; done
+  grep -qE '(^| )icanon( |$)' "$work/stty" || fail "terminal left raw: $(cat "$work/stty")"
+  grep -qE '(^| )echo( |$)' "$work/stty" || fail "terminal left without echo"
+  [ -f "$work/zeltra.flt" ] || fail "fault log not saved"
+}
