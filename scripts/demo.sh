@@ -17,7 +17,7 @@ link="$demo/ttyZELTRA"
 rm -f "$link"
 scenario=()
 [ -f "$root/scenarios/demo.scn" ] && scenario=(--scenario "$root/scenarios/demo.scn")
-"$root/build/zeltra-sim" --link "$link" "${scenario[@]}" --log "$demo/sim.log" &
+"$root/build/zeltra-sim" --link "$link" "${scenario[@]}" --log "$demo/sim.log" >"$demo/sim.out" 2>&1 </dev/null &
 sim=$!
 trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
