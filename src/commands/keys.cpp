@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands/editing.h"
+#include "core/schedule.h"
 #include "platform/keys.h"
 #include "screens/console.h"
 #include "screens/fault_page.h"
@@ -16,16 +17,6 @@ namespace {
 
 bool editing(const Program& p) { return p.commands.field_edit_active != 0; }
 
-void restart_poll_schedule(Program& p) {
-  p.link.switch_step = 1;
-  p.link.unit_a_step = 1;
-  p.link.unit_b_step = 1;
-  p.core.unit_a_slot_done = 1;
-  p.core.unit_b_slot_done = 1;
-  p.core.switch_slot_done = 0;
-  p.core.tick_counter = 0;
-}
-
 void go_to_field_page(Program& p, int screen) {
   con(p).clear_screen();
   p.screens.current_screen = screen;
@@ -38,7 +29,7 @@ void go_to_field_page(Program& p, int screen) {
     build_comm_screen(p);
   }
   load_field(p);
-  restart_poll_schedule(p);
+  restart_poll_cycle(p);
 }
 
 // The terminal and key-definition pages are not drawn yet.

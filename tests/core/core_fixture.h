@@ -13,6 +13,7 @@
 #include "core/waits.h"
 #include "platform/headless.h"
 #include "platform/virtual_platform.h"
+#include "support/temp_dir.h"
 
 namespace zeltra::testing {
 
@@ -22,18 +23,6 @@ constexpr int64_t kSecond = 1'000'000;
 // current one.
 class InTempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    char tmpl[] = "/tmp/zeltra-core-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-
   static void write_file(const std::string& name, const std::string& text) {
     std::ofstream(name, std::ios::binary) << text;
   }
@@ -45,7 +34,7 @@ class InTempDir : public ::testing::Test {
   }
   static bool exists(const std::string& name) { return std::filesystem::exists(name); }
 
-  std::filesystem::path old_, dir_;
+  test::TempDir dir_;
 };
 
 // A row of the screen as text (80 characters), 1-based.

@@ -17,6 +17,7 @@
 #include "core/waits.h"
 #include "platform/virtual_platform.h"
 #include "sim/line_peer.h"
+#include "support/temp_dir.h"
 
 namespace zeltra::integration {
 
@@ -24,19 +25,7 @@ constexpr int64_t kSecond = 1'000'000;
 
 class ProgramOnTheLine : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    char tmpl[] = "/tmp/zeltra-integration-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    vp.attach_peer(nullptr);
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void TearDown() override { vp.attach_peer(nullptr); }
 
   // Writes the settings file and runs start-up (its answer window runs out unanswered).
   void start(bool redundant) {
@@ -96,7 +85,7 @@ class ProgramOnTheLine : public ::testing::Test {
 
  private:
   std::unique_ptr<EquipmentLinePeer> peer_;
-  std::filesystem::path old_, dir_;
+  test::TempDir dir_;
 };
 
 }  // namespace zeltra::integration

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/program.h"
+#include "support/temp_dir.h"
 #include "platform/platform.h"
 #include "screens/fault_log.h"
 #include "screens/pages.h"
@@ -99,31 +100,6 @@ class FakePlatform : public Platform {
   bool termination_requested() override { return false; }
 };
 
-// Runs the test body in a fresh temporary working directory (the fault log writes files).
-class TempDir {
- public:
-  TempDir() {
-    old_ = std::filesystem::current_path();
-    // tmpfs where there is one: the fault log syncs every save to disk.
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
-    std::string tmpl = (base / "zeltra-link-XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-    std::filesystem::current_path(dir_);
-  }
-  ~TempDir() {
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
- private:
-  std::filesystem::path old_;
-  std::filesystem::path dir_;
-};
 
 // A program with its field tables and an empty fault log, on the status screen.
 struct LinkFixture {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/program.h"
+#include "support/temp_dir.h"
 #include "platform/platform.h"
 #include "screens/fault_log.h"
 #include "screens/pages.h"
@@ -75,27 +76,6 @@ class ScreenPlatform : public Platform {
   bool termination_requested() override { return false; }
 };
 
-// Runs a test in a fresh temporary working directory (the fault log writes files there).
-class TempDir {
- public:
-  TempDir() {
-    old_ = std::filesystem::current_path();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zeltra-screens-XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-    std::filesystem::current_path(dir_);
-  }
-  ~TempDir() {
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
- private:
-  std::filesystem::path old_;
-  std::filesystem::path dir_;
-};
 
 inline void standard_colours(Colours& c) {
   c = Colours{12, 14, 15, 7, 9, 0, 13, 14};
