@@ -6,7 +6,7 @@ packages=(
   libncurses-dev libsdl2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux
-  tmux xvfb x11-apps xdotool
+  tmux xvfb x11-apps xdotool procps
 )
 missing=()
 for p in "${packages[@]}"; do
