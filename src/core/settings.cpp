@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "core/main_loop.h"
 #include "core/waits.h"
 #include "platform/keyboard.h"

@@ -1,8 +1,5 @@
 #include "screens/fault_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,14 +7,13 @@
 #include <string>
 
 #include "core/main_loop.h"
+#include "platform/atomic_file.h"
 
 namespace zeltra {
 
 namespace {
 
 constexpr const char* kFileName = "zeltra.flt";
-// Saves go here first and are renamed over the log, so a failed save leaves the old log.
-constexpr const char* kTempName = "zeltra.flt.new";
 constexpr std::size_t kLineMax = 128;
 
 constexpr const char* kSwitchTexts[15] = {
@@ -136,38 +132,18 @@ void load_fault_log(Program& p) {
 }
 
 void save_fault_log(Program& p) {
-  const FaultLog& log = p.screens.fault_log;
-  const int fd = ::open(kTempName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
-  if (f == nullptr) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(kTempName);
-    report_error(p, "Cannot open ZELTRA.FLT for writing");
+  std::string text;
+  for (const FaultRecord& r : p.screens.fault_log.records) {
+    text.append(r.date).append("\t").append(r.time).append("\t");
+    text.append(r.equipment).append("\t").append(r.fault_text).append("\n");
   }
-  bool ok = true;
-  for (const FaultRecord& r : log.records) {
-    if (std::fprintf(f, "%s\t%s\t%s\t%s\n", r.date, r.time, r.equipment, r.fault_text) < 0) {
-      ok = false;
+  switch (save_file_atomically(kFileName, text)) {
+    case SaveResult::Ok:
       break;
-    }
-  }
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  ok = std::ferror(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    ::unlink(kTempName);
-    report_error(p, "Cannot close ZELTRA.FLT");
-  }
-  if (std::rename(kTempName, kFileName) != 0) {
-    ::unlink(kTempName);
-    report_error(p, "Cannot open ZELTRA.FLT for writing");
-  }
-  // Make the rename itself survive a power cut (best effort: not every file system can).
-  const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+    case SaveResult::CannotOpen:
+      report_error(p, "Cannot open ZELTRA.FLT for writing");
+    case SaveResult::CannotClose:
+      report_error(p, "Cannot close ZELTRA.FLT");
   }
 }
 

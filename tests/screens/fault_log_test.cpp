@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -111,12 +114,25 @@ TEST(FaultLogFile, FailedSaveKeepsTheStoredLog) {
   const std::string old = "12/01/26\t08:00:01\tSWU\tXVA:  Input Power Unit A\n";
   write_file("zeltra.flt", old);
   load_fault_log(fx.p);
-  fx.p.screens.fault_log.records.clear();
-  fx.p.screens.fault_log.fault_selected_entry = fx.p.screens.fault_log.records.end();
-  // The temporary file cannot be made: the save fails before it touches the log.
-  std::filesystem::create_directory("zeltra.flt.new");
+  FaultRecord extra;
+  std::snprintf(extra.date, sizeof extra.date, "12/02/26");
+  fx.p.screens.fault_log.records.push_back(extra);
+  // A file-size limit stands in for a full disk (it holds for root too): the save cannot
+  // write its data, and the stored log must come through whole.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = saved;
+  tiny.rlim_cur = 8;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
   EXPECT_THROW(save_fault_log(fx.p), ProgramExit);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(read_file("zeltra.flt"), old);
+  // Nothing is left behind but the log itself.
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(".")) ++files;
+  EXPECT_EQ(files, 1);
 }
 
 TEST(FaultLogFile, EmptyListSavesAnEmptyFile) {

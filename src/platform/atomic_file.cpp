@@ -1,4 +1,4 @@
-#include "core/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace zeltra {
@@ -36,6 +37,14 @@ SaveResult save_file_atomically(const std::string& path, std::string_view text) 
   if (!ok) {
     ::unlink(name.data());
     return SaveResult::CannotClose;
+  }
+  // Make the rename itself survive a power cut (best effort: not every file system can).
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
   return SaveResult::Ok;
 }
