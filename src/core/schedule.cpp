@@ -74,11 +74,14 @@ void set_schedule_thresholds(Program& p) {
 bool run_poll_schedule(Program& p) {
   CoreState& c = p.core;
   LinkState& l = p.link;
-  if (l.command_outstanding == 0 && l.status_reread_request != 0) {
+  // The re-reads are for the status page; one that waits for it must not hold the other
+  // pages' polls.
+  const bool on_status_page = p.screens.current_screen == 1;
+  if (on_status_page && l.command_outstanding == 0 && l.status_reread_request != 0) {
     reread_operating_status(p);
     return true;
   }
-  if (l.command_outstanding == 0 && l.fault_reread_request == 1) {
+  if (on_status_page && l.command_outstanding == 0 && l.fault_reread_request == 1) {
     reread_faults(p);
     return true;
   }

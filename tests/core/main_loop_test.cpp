@@ -1,11 +1,13 @@
 // One pass of the main loop at a time: replies, time-outs, the poll schedule and the bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/schedule.h"
 #include "core/startup.h"
 #include "core_fixture.h"
+#include "platform/keys.h"
 #include "platform/virtual_serial.h"
 #include "sim/line_peer.h"
 
@@ -195,6 +197,26 @@ TEST_F(MainLoop, RedundantConfigurationVisitsAllThreeSlotsInOrder) {
     if (slot && (order.empty() || order.back() != slot)) order += slot;
   });
   EXPECT_EQ(order.substr(0, 6), "SABSAB") << order;
+}
+
+TEST_F(MainLoop, FaultRereadPendingOnTheStatusPageDoesNotStopThePreselectPolls) {
+  start(kRedundant);
+  EquipmentLinePeer peer(sim::Setup::Redundant);
+  vp.attach_peer(&peer);
+  run_passes(*p, vp, vp.elapsed_us() + 10 * kSecond);
+  // F2 right behind F6: the re-read is still pending when the pre-select page comes.
+  const int64_t t = vp.elapsed_us() + kSecond;
+  vp.key_at(t, keys::kF6);
+  vp.key_at(t, keys::kF2);
+  run_passes(*p, vp, t + kSecond / 10);
+  ASSERT_EQ(p->screens.current_screen, 2);
+  const std::size_t before = peer.frames_received().size();
+  run_passes(*p, vp, t + 15 * kSecond);
+  std::vector<std::string> sent(peer.frames_received().begin() + before,
+                                peer.frames_received().end());
+  EXPECT_TRUE(std::any_of(sent.begin(), sent.end(),
+                          [](const std::string& f) { return f.find("/SEL_") != std::string::npos; }))
+      << sent.size() << " frames";
 }
 
 TEST_F(MainLoop, TerminationSignalEndsTheLoopInTheOrderlyWay) {
