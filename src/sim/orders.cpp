@@ -250,7 +250,14 @@ std::string run(OrderTarget& t, const std::vector<std::string>& raw) {
     std::string text;
     for (std::size_t i = 2; i < raw.size(); ++i) text += (i > 2 ? " " : "") + raw[i];
     if (text.empty() || text.size() > kMaxSoftwareText) return error("version UNIT TEXT (1-24 characters)");
-    (*u == UnitId::Switch ? eq.switch_unit().software : eq.transceiver(*u).software) = text;
+    if (*u == UnitId::Switch) {
+      eq.switch_unit().software = text;
+    } else {
+      // The two transceivers of a pair run the same software: the program takes the
+      // frequency step from both identifications.
+      eq.transceiver(UnitId::A).software = text;
+      if (eq.redundant()) eq.transceiver(UnitId::B).software = text;
+    }
     return "";
   }
   if (verb == "CLEAR") {
@@ -331,6 +338,7 @@ const char* order_help() {
          "  address UNIT N                    address 1-255\n"
          "  line UNIT BAUD EV|OD|NO           a unit's port (the switch's, or the single unit's, is the line)\n"
          "  version UNIT TEXT                 software text, e.g. version A TRX-4400 SW_1.6\n"
+         "                                    (A or B: both transceivers of a pair)\n"
          "  silent UNIT | answer UNIT         stop answering / answer again\n"
          "  lock UNIT | unlock UNIT           refuse settings / accept them\n"
          "  fault UNIT ITEM on|off            fault bit of a fault-table item (XVA, UL, HPA, ...)\n"

@@ -32,6 +32,9 @@ TEST_F(OrdersFixture, OrdersShowInTheNextReply) {
       {{"set S ULM MAN", "set S DLS B", "set S DLM na"}, "<1/PACOS_\r", ">1/PACOS_8902030000\r]"},
       {{"address A 12", "line A 4800 OD"}, "<1/POLL_A\r", ">1/POLL_A\rAddress = 12\rBaud Rate = 4800\rParity = OD\r]"},
       {{"version A TRX-4400 SW_1.6"}, "<2/RSW_\r", ">2/RSW_?5\r]"},
+      // The two transceivers of a pair run the same software.
+      {{"version A TRX-4400 SW_1.6"}, "<3/PACOS_\r", ">3/PACOS_09A6062C7D1942\r]"},
+      {{"version B TRX-4400 SW_1.6"}, "<2/LFE_\r", ">2/LFE_?5\r]"},
       {{"silent B"}, "<1/ET_\r", ">1/ET_\r- SWU-880 SW_1.4\rA = TRX-4400 SW_2.0\rB = None\r]"},
       {{"silent B", "answer B"}, "<3/LM_\r", ">3/LM_EN\r]"},
       {{"lock S"}, "<1/ULS_B\r", ">1/ULS_REFUSED: UNIT LOCKED\r]"},
