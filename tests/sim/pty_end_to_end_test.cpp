@@ -174,6 +174,19 @@ TEST(SimOnPty, AnswersAt9600AndIsSilentAt4800) {
   EXPECT_EQ(sim.stop(), 0);
 }
 
+TEST(SimOnPty, UnitSetToNoParityStaysReachable) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({}, true));
+  Client pc(sim.path());
+  pc.set(B9600, false);
+  EXPECT_EQ(pc.ask("<1/PS_NO\r"), ">1/PS_NO\r]");
+  // The PC follows with 8N2, which a pseudo-terminal shows exactly as it shows 7E2.
+  EXPECT_EQ(pc.ask("<1/PS_\r"), ">1/PS_NO\r]");
+  EXPECT_EQ(pc.ask("<1/PS_EV\r"), ">1/PS_EV\r]");
+  EXPECT_EQ(pc.ask("<1/LM_\r"), ">1/LM_EN\r]");
+  EXPECT_EQ(sim.stop(), 0);
+}
+
 TEST(SimOnPty, OrdersOnStandardInputTakeEffect) {
   SimProcess sim;
   ASSERT_TRUE(sim.start({}, true));

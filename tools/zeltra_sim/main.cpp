@@ -107,7 +107,15 @@ void Simulator::take_pc_bytes() {
   for (;;) {
     const ssize_t n = ::read(pty_.master_fd(), buf, sizeof buf);
     if (n <= 0) return;
-    const LineSettings at = pty_.client_settings(opt_.assume_none);
+    LineSettings at = pty_.client_settings(opt_.assume_none);
+    // Without PARODD the client may be at even parity or at none: a pseudo-terminal shows
+    // both alike, so it counts as the one the unit is set to. Otherwise a unit set to no
+    // parity could never be reached again.
+    const LineSettings line = eq_.line_settings();
+    if (!opt_.assume_none && at.parity == Parity::Even && line.parity == Parity::None) {
+      at.parity = Parity::None;
+      at.data_bits = 8;
+    }
     const int64_t t = now_us();
     for (ssize_t i = 0; i < n; ++i) {
       if (t < busy_until_us_) continue;  // half-duplex: lost while we talk
