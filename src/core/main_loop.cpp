@@ -38,6 +38,9 @@ void cancel_reply_timer(Program& p) {
 
 void handle_complete_reply(Program& p) {
   cancel_reply_timer(p);
+  // The countdown may have run out in the moment the reply completed: the reply answers
+  // the command, so its time-out must not then mark the unit that has just answered.
+  p.core.reply_timed_out = 0;
   if (p.link.reply_screen == p.screens.current_screen) {
     dispatch_reply(p);
   } else {

@@ -85,6 +85,25 @@ TEST_F(MainLoop, TimeOutDropsTheIncompleteReplyWhole) {
   EXPECT_STREQ(p->core.reply_buffer, "");
 }
 
+TEST_F(MainLoop, ReplyThatCompletesAsItsTimeOutFiresDoesNotMarkTheUnitSilent) {
+  // The countdown can run out in the same moment the reply's "]" arrives; the reply is
+  // handled first, and its time-out must not then mark the unit that has just answered.
+  start(kRedundant);
+  std::strcpy(p->core.reply_buffer, ">1/ET_\r- SWU-880 SW_1.4\rA = None\rB = None\r]");
+  p->core.reply_write_pos = std::strlen(p->core.reply_buffer);
+  p->core.reply_complete = 1;
+  p->core.reply_timed_out = 1;
+  p->link.last_command_code = 1;
+  p->link.reply_screen = 1;
+  p->link.command_outstanding = 1;
+  p->link.key_lock = 1;
+  main_loop_pass(*p);
+  main_loop_pass(*p);
+  EXPECT_EQ(p->core.reply_timed_out, 0);
+  EXPECT_EQ(p->link.no_comm[0], 0);
+  EXPECT_STREQ(p->screens.unit_id_text[0], "SWU-880 SW_1.4");
+}
+
 TEST_F(MainLoop, ReplyForAnotherScreenIsDroppedAndFreesTheKeyboard) {
   start(kRedundant);
   std::strcpy(p->core.reply_buffer, ">1/SEL_1]");
