@@ -24,7 +24,9 @@ constexpr int kMaxLineWidth = 5;
 // The lines that leave the cell (row, col) (1-based, 8 x 16 pixels) of a 640 x 480 surface of
 // palette indexes. A line leaves through an edge where pixels on both sides of that edge are
 // not colour 0; each separate run of such pixels along the edge is one line, two or more make
-// a double line. The screen's border is not crossed.
+// a double line. A run whose stroke inside the cell is a stub of one or two pixels beside a
+// larger stroke does not count: it belongs to a drawing of the neighbouring cell. The
+// screen's border is not crossed.
 CellLines cell_lines(const uint8_t* pixels, int row, int col);
 
 // The box-drawing character for those lines, U+0000 when there are none. Both arms of an

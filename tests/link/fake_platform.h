@@ -84,12 +84,22 @@ class FakePlatform : public Platform {
   Console& console() override { return console_; }
   bool set_video_mode() override { return true; }
   void restore_video_mode() override {}
-  bool key_waiting() override { return false; }
+  bool key_is_waiting = false;
+  bool key_waiting() override { return key_is_waiting; }
   int read_key() override { return 0; }
   DateTime now() override { return clock; }
   int64_t monotonic_us() override { return now_us; }
   SerialService& serial() override { return serial_; }
   void idle(int64_t deadline_us) override {
+    // As on the real platforms: a waiting key ends the wait before it starts.
+    if (key_is_waiting) {
+      serial_.ops.push_back("idle_cut_short");
+      return;
+    }
+    sleep(deadline_us);
+  }
+  void idle_ignoring_keys(int64_t deadline_us) override { sleep(deadline_us); }
+  void sleep(int64_t deadline_us) {
     ++idles;
     serial_.ops.push_back("idle");
     // Half a second per idle, so that a blinking-cursor pause ends.

@@ -31,21 +31,26 @@ TEST(Frames, PollFrameBytes) {
 }
 
 TEST(Frames, TransmissionStepsInOrderAndIdlesWhileSending) {
-  LinkFixture f;
-  set_addresses(f.p, "5", "6", "7");
-  f.platform.serial_.busy_checks = 2;
-  send_command(f.p, 0, "ET_", true);
-  const std::vector<std::string> expected = {
-      "discard_on", "flush_receive", "hold", "flush_transmit", "write", "rts_up", "release",
-      "idle",       "idle",          "countdown", "rts_down",  "discard_off"};
-  EXPECT_EQ(f.platform.serial_.ops, expected);
-  EXPECT_EQ(f.platform.serial_.frames[0], "<5/ET_\r");
-  EXPECT_EQ(f.p.link.command_outstanding, 1);
-  EXPECT_EQ(f.platform.serial_.countdown, &f.p.link.reply_countdown);
-  EXPECT_EQ(f.platform.serial_.countdown_at_start, 72);
-  EXPECT_EQ(f.p.link.reply_timer, 7);
-  f.platform.serial_.notify(7);
-  EXPECT_EQ(f.p.core.reply_timed_out, 1);
+  // A key that waits unread (the keyboard is locked while a poll goes out) must not turn
+  // the wait for the transmitter into a spin.
+  for (const bool key_waiting : {false, true}) {
+    LinkFixture f;
+    set_addresses(f.p, "5", "6", "7");
+    f.platform.key_is_waiting = key_waiting;
+    f.platform.serial_.busy_checks = 2;
+    send_command(f.p, 0, "ET_", true);
+    const std::vector<std::string> expected = {
+        "discard_on", "flush_receive", "hold", "flush_transmit", "write", "rts_up", "release",
+        "idle",       "idle",          "countdown", "rts_down",  "discard_off"};
+    EXPECT_EQ(f.platform.serial_.ops, expected) << "key waiting " << key_waiting;
+    EXPECT_EQ(f.platform.serial_.frames[0], "<5/ET_\r");
+    EXPECT_EQ(f.p.link.command_outstanding, 1);
+    EXPECT_EQ(f.platform.serial_.countdown, &f.p.link.reply_countdown);
+    EXPECT_EQ(f.platform.serial_.countdown_at_start, 72);
+    EXPECT_EQ(f.p.link.reply_timer, 7);
+    f.platform.serial_.notify(7);
+    EXPECT_EQ(f.p.core.reply_timed_out, 1);
+  }
 }
 
 TEST(Frames, ReplyTimeoutTable) {

@@ -117,6 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {true, kFrame, 4, 181, 211, 181},
                    {true, kFrame, 216, 181, 421, 181}},
                   {{12, 1, U'╟'}, {12, 10, U'─'}, {12, 27, U'┤'}, {12, 28, U'├'}}},
+        FrameCase{"mark_one_pixel_over_a_panel_edge",
+                  {{false, kFrame, 0, 35, 639, 392},
+                   {false, kFrame, 216, 39, 421, 388},
+                   {false, kFrame, 426, 39, 635, 388},
+                   {true, 14, 431, 94, 438, 94}},
+                  {// The mark's first pixel lies in the panel edge's cell: no junction there.
+                   {6, 54, U'│'}, {5, 54, U'│'}, {7, 54, U'│'}, {6, 53, U'│'}}},
         FrameCase{"bars_crossing",
                   {{true, kFrame, 280, 41, 284, 330}, {true, kFrame, 8, 330, 631, 334}},
                   {{10, 36, U'│'}, {21, 36, U'┴'}, {21, 10, U'─'}}}),
