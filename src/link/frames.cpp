@@ -97,8 +97,8 @@ void transmit_frame(Program& p) {
   s.set_rts(true);
   s.transmit_hold(false);
   // About one character time at 9600 baud: the wait sleeps between checks instead of
-  // spinning.
-  while (!s.transmitter_empty()) p.platform.idle(p.platform.monotonic_us() + 1000);
+  // spinning. Keys stay unread here, so a waiting key must not cut the sleep short.
+  while (!s.transmitter_empty()) p.platform.idle_ignoring_keys(p.platform.monotonic_us() + 1000);
   p.link.reply_timer = s.start_countdown(&p.link.reply_countdown,
                                          [&p](int timer) { reply_timeout_callback(p, timer); });
   s.set_rts(false);
