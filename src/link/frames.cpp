@@ -90,6 +90,12 @@ void transmit_frame(Program& p) {
   p.link.reply_countdown = reply_timeout_ticks(p.link.long_reply_timeout, p.core.config.user_br);
   s.receive_discard(true);
   s.flush_receive();
+  // Bytes collected before this frame went out (line noise, the tail of a dropped reply)
+  // belong to no reply of it; left in place they would be glued to the front of its reply.
+  if (p.core.reply_complete == 0) {
+    p.core.reply_buffer[0] = '\0';
+    p.core.reply_write_pos = 0;
+  }
   s.transmit_hold(true);
   s.flush_transmit();
   const std::size_t len = strnlen(p.link.tx_buffer, kTxBufferSize);

@@ -53,6 +53,16 @@ TEST(Frames, TransmissionStepsInOrderAndIdlesWhileSending) {
   }
 }
 
+TEST(Frames, StrayBytesCollectedBeforeAFrameAreNotGluedToItsReply) {
+  LinkFixture f;
+  set_addresses(f.p, "1", "2", "3");
+  std::strcpy(f.p.core.reply_buffer, "A-?");
+  f.p.core.reply_write_pos = 3;
+  send_command(f.p, 0, "ET_", true);
+  EXPECT_STREQ(f.p.core.reply_buffer, "");
+  EXPECT_EQ(f.p.core.reply_write_pos, 0u);
+}
+
 TEST(Frames, ReplyTimeoutTable) {
   struct Case {
     uint8_t long_timeout;
