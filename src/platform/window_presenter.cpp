@@ -10,31 +10,70 @@
 
 namespace zeltra {
 
+namespace {
+
+constexpr int kCursorLine = 14;  // the cursor bar's first pixel line in its cell
+constexpr int kCursorHeight = 2;
+
+PixelRect cell_rect(int row, int col) {
+  return {(col - 1) * Console::kCellW, (row - 1) * Console::kCellH, Console::kCellW,
+          Console::kCellH};
+}
+
+}  // namespace
+
+std::vector<PixelRect> changed_rects(const Console& c, const CursorMark& before,
+                                     const CursorMark& now) {
+  std::vector<PixelRect> out;
+  if (c.any_dirty()) {
+    for (int r = 1; r <= Console::kRows; ++r) {
+      int col = 1;
+      while (col <= Console::kCols) {
+        if (!c.cell_dirty(r, col)) {
+          ++col;
+          continue;
+        }
+        const int first = col;
+        while (col <= Console::kCols && c.cell_dirty(r, col)) ++col;
+        PixelRect run = cell_rect(r, first);
+        run.w = (col - first) * Console::kCellW;
+        out.push_back(run);
+      }
+    }
+  }
+  auto covered = [&](const CursorMark& m) {
+    return c.any_dirty() && c.cell_dirty(m.row, m.col);
+  };
+  const bool valid_before = before.row >= 1 && before.col >= 1;
+  if (before != now) {
+    if (before.shown && valid_before && !covered(before)) out.push_back(cell_rect(before.row, before.col));
+    if (now.shown && !covered(now)) out.push_back(cell_rect(now.row, now.col));
+  }
+  return out;
+}
+
 WindowPresenter::~WindowPresenter() { stop(); }
 
 bool WindowPresenter::start() {
   if (window_ != nullptr) return true;
   // The platform handles SIGINT and SIGTERM itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // The X server's own image, not a texture: an accelerated surface redraws the whole window
+  // through OpenGL (a software renderer under Xvfb) for every changed cell.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   window_ = SDL_CreateWindow("ZELTRA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              Console::kWidth * kScale, Console::kHeight * kScale,
                              SDL_WINDOW_RESIZABLE);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr && window_ != nullptr) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (window_ != nullptr) {
+    staging_ = SDL_CreateRGBSurfaceWithFormat(0, Console::kWidth, Console::kHeight, 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
   }
-  if (renderer_ != nullptr) {
-    SDL_RenderSetLogicalSize(renderer_, Console::kWidth, Console::kHeight);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 Console::kWidth, Console::kHeight);
-  }
-  if (texture_ == nullptr) {
+  if (staging_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     stop();
     return false;
   }
+  SDL_SetSurfaceBlendMode(staging_, SDL_BLENDMODE_NONE);
   event_fd_ = -1;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -44,76 +83,91 @@ bool WindowPresenter::start() {
   SDL_StartTextInput();
   repaint_ = true;
   suppress_text_ = false;
-  last_cursor_row_ = last_cursor_col_ = -1;
+  window_w_ = window_h_ = 0;
+  cursor_ = CursorMark{};
   return true;
 }
 
 void WindowPresenter::stop() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (staging_ != nullptr) SDL_FreeSurface(staging_);
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
   }
-  texture_ = nullptr;
-  renderer_ = nullptr;
+  staging_ = nullptr;
   window_ = nullptr;
   event_fd_ = -1;
 }
 
-void WindowPresenter::upload_dirty(Console& console) {
-  int top = Console::kRows + 1, bottom = 0, left = Console::kCols + 1, right = 0;
-  for (int r = 1; r <= Console::kRows; ++r) {
-    for (int c = 1; c <= Console::kCols; ++c) {
-      if (!console.cell_dirty(r, c)) continue;
-      top = std::min(top, r);
-      bottom = std::max(bottom, r);
-      left = std::min(left, c);
-      right = std::max(right, c);
-    }
-  }
-  console.clear_dirty();
-  if (bottom == 0) return;
-  SDL_Rect rect{(left - 1) * Console::kCellW, (top - 1) * Console::kCellH,
-                (right - left + 1) * Console::kCellW, (bottom - top + 1) * Console::kCellH};
-  void* raw = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, &rect, &raw, &pitch) != 0) return;
+void WindowPresenter::copy_to_staging(const Console& console, const PixelRect& r) {
   const uint8_t* px = console.pixels();
-  for (int y = 0; y < rect.h; ++y) {
-    auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(raw) + y * pitch);
-    const uint8_t* src = px + (rect.y + y) * Console::kWidth + rect.x;
-    for (int x = 0; x < rect.w; ++x) line[x] = 0xFF000000u | kVgaPalette[src[x] & 15];
+  auto* base = static_cast<uint8_t*>(staging_->pixels);
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(base + y * staging_->pitch);
+    const uint8_t* src = px + y * Console::kWidth;
+    for (int x = r.x; x < r.x + r.w; ++x) line[x] = 0xFF000000u | kVgaPalette[src[x] & 15];
   }
-  SDL_UnlockTexture(texture_);
-  repaint_ = true;
+}
+
+PixelRect WindowPresenter::blit(SDL_Surface* window, const PixelRect& r) {
+  SDL_Rect src{r.x, r.y, r.w, r.h};
+  SDL_Rect dst{origin_x_ + r.x * scale_, origin_y_ + r.y * scale_, r.w * scale_, r.h * scale_};
+  SDL_BlitScaled(staging_, &src, window, &dst);
+  return {dst.x, dst.y, dst.w, dst.h};
+}
+
+PixelRect WindowPresenter::draw_cursor(SDL_Surface* window, const Console& console) {
+  const uint32_t rgb = kVgaPalette[static_cast<std::size_t>(console.text_colour() & 15)];
+  SDL_Rect bar{origin_x_ + (cursor_.col - 1) * Console::kCellW * scale_,
+               origin_y_ + ((cursor_.row - 1) * Console::kCellH + kCursorLine) * scale_,
+               Console::kCellW * scale_, kCursorHeight * scale_};
+  SDL_FillRect(window, &bar, SDL_MapRGB(window->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+  return {bar.x, bar.y, bar.w, bar.h};
 }
 
 void WindowPresenter::present(Console& console) {
   if (window_ == nullptr) return;
-  if (console.any_dirty()) upload_dirty(console);
-  const bool shown = console.cursor_shown();
-  const int crow = console.cursor_row(), ccol = console.cursor_col();
-  if (shown != last_cursor_shown_ || crow != last_cursor_row_ || ccol != last_cursor_col_) {
+  // Fetched each time: SDL makes a new one after the window was resized.
+  SDL_Surface* win = SDL_GetWindowSurface(window_);
+  if (win == nullptr) return;
+  if (win->w != window_w_ || win->h != window_h_) {
+    window_w_ = win->w;
+    window_h_ = win->h;
+    scale_ = std::max(1, std::min(win->w / Console::kWidth, win->h / Console::kHeight));
+    origin_x_ = std::max(0, (win->w - Console::kWidth * scale_) / 2);
+    origin_y_ = std::max(0, (win->h - Console::kHeight * scale_) / 2);
     repaint_ = true;
   }
-  if (!repaint_) return;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  if (shown) {
-    const uint32_t rgb = kVgaPalette[static_cast<std::size_t>(console.text_colour() & 15)];
-    SDL_SetRenderDrawColor(renderer_, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
-    const SDL_Rect bar{(ccol - 1) * Console::kCellW, (crow - 1) * Console::kCellH + 14,
-                       Console::kCellW, 2};
-    SDL_RenderFillRect(renderer_, &bar);
+  const CursorMark now{console.cursor_shown(), console.cursor_row(), console.cursor_col()};
+  if (repaint_) {
+    const PixelRect all{0, 0, Console::kWidth, Console::kHeight};
+    copy_to_staging(console, all);
+    console.clear_dirty();
+    SDL_FillRect(win, nullptr, SDL_MapRGB(win->format, 0, 0, 0));
+    blit(win, all);
+    cursor_ = now;
+    if (cursor_.shown) draw_cursor(win, console);
+    SDL_UpdateWindowSurface(window_);
+    repaint_ = false;
+    return;
   }
-  SDL_RenderPresent(renderer_);
-  repaint_ = false;
-  last_cursor_shown_ = shown;
-  last_cursor_row_ = crow;
-  last_cursor_col_ = ccol;
+  const std::vector<PixelRect> rects = changed_rects(console, cursor_, now);
+  if (rects.empty()) return;
+  std::vector<SDL_Rect> sent;
+  sent.reserve(rects.size() + 1);
+  for (const PixelRect& r : rects) {
+    copy_to_staging(console, r);
+    const PixelRect w = blit(win, r);
+    sent.push_back({w.x, w.y, w.w, w.h});
+  }
+  console.clear_dirty();
+  cursor_ = now;
+  if (cursor_.shown) {
+    const PixelRect w = draw_cursor(win, console);
+    sent.push_back({w.x, w.y, w.w, w.h});
+  }
+  SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
 }
 
 void WindowPresenter::pump_events(std::vector<int>& out) {

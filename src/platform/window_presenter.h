@@ -6,14 +6,32 @@
 #include "platform/presenter.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 
 namespace zeltra {
 
+// A rectangle of console pixels.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
+// Where the text cursor was last drawn, or is to be drawn.
+struct CursorMark {
+  bool shown = false;
+  int row = 0, col = 0;
+  bool operator==(const CursorMark&) const = default;
+};
+
+// The console pixels a window must send again: one rectangle per run of dirty cells in a
+// text row, and the cursor's old and new cells when it moved, blinked or was written over.
+std::vector<PixelRect> changed_rects(const Console& console, const CursorMark& before,
+                                     const CursorMark& now);
+
 // Shows the console's surface in an SDL2 window through the VGA palette, scaled by whole
 // numbers (2x to start, letterboxed when resized); the text cursor is an underline. Closing
-// the window is the F7 key.
+// the window is the F7 key. Only what changed goes to the window: a blinking cursor sends
+// one cell, not the whole picture.
 class WindowPresenter : public Presenter {
  public:
   static constexpr int kScale = 2;
@@ -33,16 +51,19 @@ class WindowPresenter : public Presenter {
   void pump_events(std::vector<int>& out) override;
 
  private:
-  void upload_dirty(Console& console);
+  void copy_to_staging(const Console& console, const PixelRect& r);
+  // Scales console pixels `r` of the staging copy onto the window; the window rectangle.
+  PixelRect blit(SDL_Surface* window, const PixelRect& r);
+  PixelRect draw_cursor(SDL_Surface* window, const Console& console);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* staging_ = nullptr;  // the console in the palette's colours, unscaled
   int event_fd_ = -1;
   bool repaint_ = true;
   bool suppress_text_ = false;
-  bool last_cursor_shown_ = false;
-  int last_cursor_row_ = -1, last_cursor_col_ = -1;
+  int window_w_ = 0, window_h_ = 0;
+  int scale_ = 1, origin_x_ = 0, origin_y_ = 0;
+  CursorMark cursor_;
 };
 
 }  // namespace zeltra

@@ -1,0 +1,76 @@
+// What the window sends again after a change: the changed cells and the cursor's cells only.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/window_presenter.h"
+
+namespace zeltra {
+namespace {
+
+struct RectCase {
+  const char* name;
+  std::function<void(Console&)> change;
+  CursorMark before, now;
+  std::vector<PixelRect> want;
+};
+
+class WindowRects : public testing::TestWithParam<RectCase> {};
+
+TEST_P(WindowRects, CoverOnlyWhatChanged) {
+  Console c;
+  c.set_video_mode(3);
+  c.set_text_position(7, 10);
+  c.write_text("AUTO");
+  c.clear_dirty();
+  GetParam().change(c);
+  const std::vector<PixelRect> got = changed_rects(c, GetParam().before, GetParam().now);
+  ASSERT_EQ(got.size(), GetParam().want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i], GetParam().want[i]) << "rect " << i << ": " << got[i].x << "," << got[i].y
+                                          << " " << got[i].w << "x" << got[i].h;
+  }
+}
+
+const CursorMark kOn{true, 7, 10};
+const CursorMark kOff{false, 7, 10};
+const PixelRect kCursorCell{72, 96, 8, 16};
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, WindowRects,
+    testing::Values(
+        RectCase{"nothing", [](Console&) {}, kOn, kOn, {}},
+        RectCase{"cursor_blinks_on", [](Console&) {}, kOff, kOn, {kCursorCell}},
+        RectCase{"cursor_blinks_off", [](Console&) {}, kOn, kOff, {kCursorCell}},
+        RectCase{"hidden_cursor_moves", [](Console&) {}, kOff, {false, 8, 10}, {}},
+        RectCase{"cursor_moves",
+                 [](Console&) {}, kOn, {true, 8, 12}, {kCursorCell, {88, 112, 8, 16}}},
+        RectCase{"one_value_redrawn",
+                 [](Console& c) {
+                   c.set_text_position(8, 35);
+                   c.write_text("ON ");
+                 },
+                 kOn, kOn, {{272, 112, 24, 16}}},
+        RectCase{"value_under_the_cursor_redrawn",
+                 [](Console& c) {
+                   c.set_text_position(7, 10);
+                   c.write_text("B");
+                 },
+                 kOff, kOn, {kCursorCell}},
+        RectCase{"two_rows",
+                 [](Console& c) {
+                   c.set_text_position(3, 1);
+                   c.write_text("x");
+                   c.set_text_position(3, 80);
+                   c.write_text("y");
+                   c.set_text_position(4, 2);
+                   c.write_text("z");
+                 },
+                 kOff, kOff, {{0, 32, 8, 16}, {632, 32, 8, 16}, {8, 48, 8, 16}}}),
+    [](const testing::TestParamInfo<RectCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zeltra
