@@ -154,7 +154,12 @@ PosixPlatform::~PosixPlatform() {
 
 bool PosixPlatform::set_video_mode() {
   if (video_on_) return true;
-  if (!presenter_->start()) return false;
+  if (!presenter_->start()) {
+    // Standard output carries the program's own words about the failed mode; say why here.
+    const std::string why = presenter_->start_failure();
+    if (!why.empty()) std::fprintf(stderr, "zeltra: %s\n", why.c_str());
+    return false;
+  }
   hooks().active = presenter_.get();
   console_.set_video_mode(presenter_->adapter_code());
   console_.mark_all_dirty();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/console.h"
@@ -17,6 +18,8 @@ class Presenter {
   virtual int adapter_code() const = 0;
   // Takes over the display; false (and nothing changed) when it cannot.
   virtual bool start() = 0;
+  // Why the last start() failed, in words for the operator; empty when it did not.
+  virtual std::string start_failure() const { return {}; }
   // Gives the display back, restoring the terminal. Safe to call when not started.
   virtual void stop() = 0;
   virtual bool active() const = 0;

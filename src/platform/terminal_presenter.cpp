@@ -10,7 +10,9 @@
 
 #include <array>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/box_drawing.h"
 #include "platform/font.h"
@@ -116,9 +118,17 @@ bool TerminalPresenter::size_of_terminal(int& rows, int& cols) const {
 
 bool TerminalPresenter::start() {
   if (screen_ != nullptr) return true;
+  failure_.clear();
   int rows = 0, cols = 0;
-  if (!isatty(out_fd_) || !size_of_terminal(rows, cols)) return false;
-  if (rows < Console::kRows || cols < Console::kCols) return false;
+  if (!isatty(out_fd_) || !size_of_terminal(rows, cols)) {
+    failure_ = "standard output is not a terminal";
+    return false;
+  }
+  if (rows < Console::kRows || cols < Console::kCols) {
+    failure_ = "the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
+               "; 80 x 30 needed";
+    return false;
+  }
   ensure_utf8_locale();
   const int in = dup(in_fd_);
   const int out = dup(out_fd_);
@@ -132,6 +142,8 @@ bool TerminalPresenter::start() {
   }
   screen_ = newterm(nullptr, out_, in_);
   if (screen_ == nullptr) {
+    const char* term = std::getenv("TERM");
+    failure_ = std::string("no terminal description for TERM=") + (term != nullptr ? term : "");
     fclose(in_);
     fclose(out_);
     in_ = out_ = nullptr;

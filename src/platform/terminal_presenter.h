@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/console.h"
@@ -41,6 +42,7 @@ class TerminalPresenter : public Presenter {
 
   int adapter_code() const override { return 2; }
   bool start() override;
+  std::string start_failure() const override { return failure_; }
   void stop() override;
   bool active() const override { return screen_ != nullptr; }
   void present(Console& console) override;
@@ -70,6 +72,7 @@ class TerminalPresenter : public Presenter {
   int last_cursor_row_ = -1, last_cursor_col_ = -1;
   bool last_cursor_shown_ = false;
   std::vector<bool> pair_ready_;
+  std::string failure_;
 };
 
 }  // namespace zeltra

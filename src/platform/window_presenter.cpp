@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/key_translate.h"
 #include "platform/keys.h"
@@ -61,7 +63,21 @@ bool WindowPresenter::start() {
   // The X server's own image, not a texture: an accelerated surface redraws the whole window
   // through OpenGL (a software renderer under Xvfb) for every changed cell.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  failure_.clear();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    failure_ = std::string("no window: ") + SDL_GetError();
+    return false;
+  }
+  // With no display SDL falls back on drivers that show nothing; only take them when asked.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      (asked == nullptr || *asked == '\0')) {
+    failure_ = "no window: no X or Wayland display could be opened";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+    return false;
+  }
   window_ = SDL_CreateWindow("ZELTRA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              Console::kWidth * kScale, Console::kHeight * kScale,
                              SDL_WINDOW_RESIZABLE);
@@ -70,6 +86,7 @@ bool WindowPresenter::start() {
                                               SDL_PIXELFORMAT_ARGB8888);
   }
   if (staging_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+    failure_ = std::string("no window: ") + SDL_GetError();
     stop();
     return false;
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/console.h"
@@ -43,6 +44,7 @@ class WindowPresenter : public Presenter {
 
   int adapter_code() const override { return 3; }
   bool start() override;
+  std::string start_failure() const override { return failure_; }
   void stop() override;
   bool active() const override { return window_ != nullptr; }
   void present(Console& console) override;
@@ -64,6 +66,7 @@ class WindowPresenter : public Presenter {
   int window_w_ = 0, window_h_ = 0;
   int scale_ = 1, origin_x_ = 0, origin_y_ = 0;
   CursorMark cursor_;
+  std::string failure_;
 };
 
 }  // namespace zeltra

@@ -202,5 +202,15 @@ TEST(WindowPresenterXvfb, ShowsTheConsoleScaledTwiceTakesKeysAndClosesAsF7) {
   run("rm -rf " + dir);
 }
 
+// Without any display SDL would pick its invisible off-screen driver: a program nobody can
+// see or type into. The window must refuse, and say why.
+TEST(WindowPresenterNoDisplay, FailsAndSaysWhyInsteadOfRunningUnseen) {
+  const std::string out = run(
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ZELTRA_DISPLAY=window "
+      "ASAN_OPTIONS=detect_leaks=0 timeout 20 " CONSOLE_DEMO_PATH " </dev/null 2>&1; echo rc=$?");
+  EXPECT_NE(out.find("rc=1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("zeltra: no window"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace zeltra::e2e

@@ -84,6 +84,8 @@ TEST(TerminalPresenterPty, TooSmallTerminalFailsAndLeavesItUntouched) {
   TerminalPresenter t(pty.slave(), pty.slave());
   EXPECT_FALSE(t.start());
   EXPECT_FALSE(t.active());
+  // The operator is told what is wrong, not only that the display mode failed.
+  EXPECT_EQ(t.start_failure(), "the terminal is 60 x 20; 80 x 30 needed");
   termios after{};
   ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
   EXPECT_TRUE(same_modes(before, after));
