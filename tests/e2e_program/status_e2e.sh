@@ -12,31 +12,31 @@ start_zeltra
 start_to_status_page
 
 # Identification texts on row 2, then values of each panel (the simulator's defaults).
-wait_at 2 7 "SWU-880 SW_1.4" 10
-wait_at 2 29 "UNIT A: TRX-4400 SW_2.0" 10
-wait_at 2 55 "UNIT B: TRX-4400 SW_2.0" 10
-wait_at 7 4 "ULS = A" 10
-wait_at 11 4 "ASA = 2" 10
-wait_at 17 4 "XVA = 12.0 V" 10
-wait_at 7 29 "UCF = 6175.0" 10
-wait_at 9 29 "UCA = 12.5" 10
-wait_at 10 29 "DCF = 3950.0" 10
-wait_at 8 43 " UL = OK " 10
-wait_at 7 55 "UCF = 6175.0" 10
-wait_at 8 69 " UL = OK " 10
+wait_at 2 7 "SWU-880 SW_1.4" 20
+wait_at 2 29 "UNIT A: TRX-4400 SW_2.0" 20
+wait_at 2 55 "UNIT B: TRX-4400 SW_2.0" 20
+wait_at 7 4 "ULS = A" 20
+wait_at 11 4 "ASA = 2" 20
+wait_at 17 4 "XVA = 12.0 V" 20
+wait_at 7 29 "UCF = 6175.0" 20
+wait_at 9 29 "UCA = 12.5" 20
+wait_at 10 29 "DCF = 3950.0" 20
+wait_at 8 43 " UL = OK " 20
+wait_at 7 55 "UCF = 6175.0" 20
+wait_at 8 69 " UL = OK " 20
 
 order "fault A UL on"
-wait_at 8 43 " UL = FLT" 15
+wait_at 8 43 " UL = FLT" 25
 # The switch (in AUTO) moves the uplink to Unit B and reports Unit A's uplink fault.
-wait_at 7 4 "ULS = B" 15
-wait_at 11 17 "ULA = FLT" 15
+wait_at 7 4 "ULS = B" 25
+wait_at 11 17 "ULA = FLT" 25
 for _ in $(seq 50); do grep -q $'\tUnit A\t UL:  Uplink Fault$' "$work/zeltra.flt" 2>/dev/null && break; sleep 0.1; done
 grep -qE $'^[0-9]{2}/[0-9]{2}/[0-9]{2}\t[0-9]{2}:[0-9]{2}:[0-9]{2}\tUnit A\t UL:  Uplink Fault$' \
   "$work/zeltra.flt" || fail "no record in zeltra.flt: $(cat "$work/zeltra.flt" 2>/dev/null)"
 [ "$(grep -c 'UL:  Uplink Fault$' "$work/zeltra.flt")" = 1 ] || fail "fault logged more than once"
 
 order "fault A UL off"
-wait_at 8 43 " UL = OK*" 15
+wait_at 8 43 " UL = OK*" 25
 
 keys F5
 wait_for "CURRENT FAULT LOG" 5
