@@ -295,6 +295,20 @@ bool translate_sdl_key(int32_t sym, uint16_t mod, std::vector<int>& out) {
       return true;
     default: break;
   }
+  if ((mod & KMOD_NUM) == 0) {
+    // The keypad without Num Lock gives no text: it is the cursor block.
+    switch (sym) {
+      case SDLK_KP_8: extended(out, keys::kUp); return true;
+      case SDLK_KP_2: extended(out, keys::kDown); return true;
+      case SDLK_KP_4: extended(out, keys::kLeft); return true;
+      case SDLK_KP_6: extended(out, keys::kRight); return true;
+      case SDLK_KP_7: extended(out, keys::kHome); return true;
+      case SDLK_KP_1: case SDLK_KP_3: case SDLK_KP_9: case SDLK_KP_0: case SDLK_KP_PERIOD:
+        unknown(out);
+        return true;
+      default: break;
+    }
+  }
   if ((mod & KMOD_ALT) == 0) return false;
   if (sym >= '0' && sym <= '9') {
     extended(out, keys::alt_digit(sym - '0'));

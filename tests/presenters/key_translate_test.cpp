@@ -137,6 +137,13 @@ TEST(SdlKeys, BecomeKeyCodes) {
       {SDLK_1, KMOD_LALT, true, {X, 0x78}}, {SDLK_0, KMOD_LALT, true, {X, 0x81}},
       {SDLK_q, KMOD_LALT, true, {X, kUnk}}, {SDLK_F12, KMOD_NONE, true, {X, kUnk}},
       {SDLK_PAGEUP, KMOD_NONE, true, {X, kUnk}},
+      // The keypad without Num Lock is the cursor block, as on the terminal.
+      {SDLK_KP_8, KMOD_NONE, true, {X, keys::kUp}}, {SDLK_KP_2, KMOD_NONE, true, {X, keys::kDown}},
+      {SDLK_KP_4, KMOD_NONE, true, {X, keys::kLeft}}, {SDLK_KP_6, KMOD_NONE, true, {X, keys::kRight}},
+      {SDLK_KP_7, KMOD_NONE, true, {X, keys::kHome}}, {SDLK_KP_9, KMOD_NONE, true, {X, kUnk}},
+      {SDLK_KP_5, KMOD_NONE, false, {}},
+      // With Num Lock its digits come as text.
+      {SDLK_KP_8, KMOD_NUM, false, {}}, {SDLK_KP_PERIOD, KMOD_NUM, false, {}},
       // Characters come as text events; modifiers alone are no key.
       {SDLK_a, KMOD_NONE, false, {}}, {SDLK_SPACE, KMOD_NONE, false, {}},
       {SDLK_1, KMOD_LSHIFT, false, {}}, {SDLK_LSHIFT, KMOD_LSHIFT, false, {}},
