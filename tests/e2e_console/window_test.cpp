@@ -31,12 +31,14 @@ class Xvfb {
       if (stat(lock.c_str(), &st) == 0 || stat(sock.c_str(), &st) == 0) continue;
       pid_ = fork();
       if (pid_ == 0) {
+        // -noreset: without it the server resets whenever its last client leaves, and SDL
+        // opens a display once to probe and again to use it, the second time into the reset.
         execlp("Xvfb", "Xvfb", (":" + std::to_string(n)).c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
       }
       display_ = ":" + std::to_string(n);
-      if (wait_for([&] { return stat(sock.c_str(), &st) == 0; }, 10)) return;
+      if (wait_for([&] { return stat(sock.c_str(), &st) == 0 && accepts_clients(); }, 10)) return;
       stop();
     }
   }
@@ -52,6 +54,16 @@ class Xvfb {
     }
     pid_ = -1;
   }
+  // The socket appears before the server takes clients; ready is when one can connect.
+  bool accepts_clients() const {
+#ifdef HAVE_X11
+    Display* dpy = XOpenDisplay(display_.c_str());
+    if (dpy == nullptr) return false;
+    XCloseDisplay(dpy);
+#endif
+    return true;
+  }
+
   pid_t pid_ = -1;
   std::string display_;
 };
