@@ -35,29 +35,38 @@ void go_to_field_page(Program& p, int screen) {
 // The terminal and key-definition pages are not drawn yet.
 void go_to_terminal_page(Program&) {}
 
-void extended_on_field_page(Program& p, int scan) {
-  const int screen = p.screens.current_screen;
+// The page keys that screens 1 to 5 share. While an edit or a terminal list is open they
+// are refused (on the fault-log page none can be open), except F7. True when handled.
+bool page_key(Program& p, int scan) {
   switch (scan) {
     case keys::kF1:
     case keys::kF2:
     case keys::kF3:
       if (!editing(p)) go_to_field_page(p, scan - keys::kF1 + 1);
-      break;
+      return true;
     case keys::kF4:
     case keys::kAltX:
       if (!editing(p)) go_to_terminal_page(p);
-      break;
+      return true;
     case keys::kF5:
       if (!editing(p)) show_fault_log_page(p);
-      break;
+      return true;
+    case keys::kF7:
+      p.core.exit_requested = 1;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void extended_on_field_page(Program& p, int scan) {
+  if (page_key(p, scan)) return;
+  switch (scan) {
     case keys::kF6:
-      if (screen == 1 && !editing(p)) {
+      if (p.screens.current_screen == 1 && !editing(p)) {
         clear_fault_marks(p);
         p.link.fault_reread_request = 1;
       }
-      break;
-    case keys::kF7:
-      p.core.exit_requested = 1;
       break;
     case keys::kHome:
       if (!editing(p)) select_first_field(p);
@@ -85,46 +94,12 @@ void extended_on_field_page(Program& p, int scan) {
   }
 }
 
-void extended_on_terminal_page(Program& p, int scan) {
-  switch (scan) {
-    case keys::kF1:
-    case keys::kF2:
-    case keys::kF3:
-      if (!editing(p)) go_to_field_page(p, scan - keys::kF1 + 1);
-      break;
-    case keys::kF4:
-    case keys::kAltX:
-      if (!editing(p)) go_to_terminal_page(p);
-      break;
-    case keys::kF5:
-      if (!editing(p)) show_fault_log_page(p);
-      break;
-    case keys::kF7:
-      p.core.exit_requested = 1;
-      break;
-    default:
-      // The lists, macros and Alt-K come with terminal mode.
-      break;
-  }
-}
+// The lists, macros and Alt-K come with terminal mode; until then only the page keys act.
+void extended_on_terminal_page(Program& p, int scan) { page_key(p, scan); }
 
 void extended_on_fault_page(Program& p, int scan) {
+  if (page_key(p, scan)) return;
   switch (scan) {
-    case keys::kF1:
-    case keys::kF2:
-    case keys::kF3:
-      go_to_field_page(p, scan - keys::kF1 + 1);
-      break;
-    case keys::kF4:
-    case keys::kAltX:
-      go_to_terminal_page(p);
-      break;
-    case keys::kF5:
-      show_fault_log_page(p);
-      break;
-    case keys::kF7:
-      p.core.exit_requested = 1;
-      break;
     case keys::kF8:
       clear_selected_fault(p);
       break;
