@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux
   tmux xvfb x11-apps xdotool procps
+  dpkg-dev file groff-base
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
@@ -115,6 +116,7 @@ PosixPlatform::PosixPlatform(DisplayKind kind) : kind_(kind) {
     case DisplayKind::Headless:
       presenter_ = std::make_unique<HeadlessPresenter>();
       if (const char* png = std::getenv("ZELTRA_HEADLESS_PNG")) headless_png_ = png;
+      if (const char* text = std::getenv("ZELTRA_HEADLESS_TEXT")) headless_text_ = text;
       break;
   }
   if (pipe2(wake_pipe_, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe_[0] = wake_pipe_[1] = -1;
@@ -171,16 +173,20 @@ bool PosixPlatform::set_video_mode() {
 void PosixPlatform::restore_video_mode() {
   if (!video_on_) return;
   present();
-  if (kind_ == DisplayKind::Headless) write_headless_png();
+  if (kind_ == DisplayKind::Headless) write_headless_dumps();
   hooks().active = nullptr;
   presenter_->stop();
   console_.restore_video_mode();
   video_on_ = false;
 }
 
-void PosixPlatform::write_headless_png() {
+void PosixPlatform::write_headless_dumps() {
   if (!headless_png_.empty() && !write_png(console_, headless_png_)) {
     std::fprintf(stderr, "zeltra: cannot write %s\n", headless_png_.c_str());
+  }
+  if (!headless_text_.empty() &&
+      save_file_atomically(headless_text_, text_dump(console_)) != SaveResult::Ok) {
+    std::fprintf(stderr, "zeltra: cannot write %s\n", headless_text_.c_str());
   }
 }
 
@@ -241,7 +247,7 @@ void PosixPlatform::take_signals() {
   }
   if (h.usr1) {
     h.usr1 = 0;
-    if (kind_ == DisplayKind::Headless && video_on_) write_headless_png();
+    if (kind_ == DisplayKind::Headless && video_on_) write_headless_dumps();
   }
 }
 

@@ -49,7 +49,8 @@ class PosixPlatform : public Platform {
   // Waits up to timeout_ms (0: only looks) for input, signals and the serial line.
   void wait_and_pump(int timeout_ms);
   void take_signals();
-  void write_headless_png();
+  // The PNG and the text of the screen, to the files that the environment named.
+  void write_headless_dumps();
 
   DisplayKind kind_;
   Console console_;
@@ -62,6 +63,7 @@ class PosixPlatform : public Platform {
   bool video_on_ = false;
   int wake_pipe_[2] = {-1, -1};
   std::string headless_png_;
+  std::string headless_text_;
 };
 
 std::unique_ptr<Platform> make_posix_platform();

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "e2e_util.h"
@@ -25,6 +26,7 @@ class HeadlessDemo {
       close(in[1]);
       setenv("ZELTRA_DISPLAY", "headless", 1);
       setenv("ZELTRA_HEADLESS_PNG", (dir_ + "/screen.png").c_str(), 1);
+      setenv("ZELTRA_HEADLESS_TEXT", (dir_ + "/screen.txt").c_str(), 1);
       setenv("ZELTRA_DEMO_KEYS", (dir_ + "/keys").c_str(), 1);
       execl(CONSOLE_DEMO_PATH, CONSOLE_DEMO_PATH, static_cast<char*>(nullptr));
       _exit(127);
@@ -64,6 +66,12 @@ class HeadlessDemo {
   bool ended_ = false;
 };
 
+// The text dump: 30 lines, and `text` on one of them.
+bool text_screen_holds(const std::string& dump, const std::string& text) {
+  return std::count(dump.begin(), dump.end(), '\n') == 30 && dump.back() == '\n' &&
+         dump.find(text) != std::string::npos;
+}
+
 TEST(HeadlessDisplay, ReadsKeysFromStandardInputAndWritesThePngWhenRestored) {
   HeadlessDemo demo;
   demo.type("a\x1b[A\x1bx\r");
@@ -71,12 +79,18 @@ TEST(HeadlessDisplay, ReadsKeysFromStandardInputAndWritesThePngWhenRestored) {
       << demo.file("keys");
   EXPECT_TRUE(demo.file("screen.png").empty());
   ASSERT_EQ(kill(demo.pid(), SIGUSR1), 0);
-  EXPECT_TRUE(wait_for([&] { return is_png(demo.file("screen.png")); }, 10));
+  // The text is written after the PNG.
+  EXPECT_TRUE(wait_for([&] { return !demo.file("screen.txt").empty(); }, 10));
+  EXPECT_TRUE(is_png(demo.file("screen.png")));
+  EXPECT_TRUE(text_screen_holds(demo.file("screen.txt"), "CONSOLE DEMO - STATUS FRAME"))
+      << demo.file("screen.txt");
   demo.remove("screen.png");
+  demo.remove("screen.txt");
   demo.type("\x1b[18~");  // F7
   EXPECT_EQ(demo.wait_exit(), 0);
   EXPECT_EQ(demo.file("keys"), "97\n0\n72\n0\n45\n13\n0\n65\n");
   EXPECT_TRUE(is_png(demo.file("screen.png")));
+  EXPECT_TRUE(text_screen_holds(demo.file("screen.txt"), "Baud Rate = 9600"));
 }
 
 TEST(HeadlessDisplay, EndOfInputLeavesItWaitingUntilASignal) {
