@@ -1,5 +1,5 @@
+#include "adapters/posix_platform.h"
 #include "core/main_loop.h"
-#include "platform/posix_platform.h"
 
 int main() {
   auto platform = zeltra::make_posix_platform();

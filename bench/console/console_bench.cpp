@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "adapters/headless.h"
+#include "platform/console_model.h"
 
 namespace zeltra {
 namespace {

@@ -4,11 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/program.h"
 #include "link/replies.h"
-#include "platform/virtual_platform.h"
 #include "screens/fault_log.h"
 #include "screens/pages.h"
+#include "state/field_tables.h"
+#include "state/program.h"
+#include "virtual/virtual_platform.h"
 
 namespace zeltra {
 namespace {

@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "adapters/posix_platform.h"
+#include "adapters/terminal_presenter.h"
+#include "adapters/window_presenter.h"
 #include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/posix_platform.h"
-#include "platform/terminal_presenter.h"
-#include "platform/window_presenter.h"
+#include "platform/console_model.h"
 
 namespace zeltra {
 namespace {

@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/terminal_presenter.h"
-#include "screens/fields.h"
+#include "adapters/terminal_presenter.h"
 #include "screens/pages.h"
+#include "screens/refresh.h"
 #include "screens_fixture.h"
+#include "state/field_tables.h"
+#include "state/fields.h"
 
 namespace zeltra {
 namespace {

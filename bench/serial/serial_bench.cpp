@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "adapters/posix_serial.h"
 #include "platform/clock.h"
-#include "platform/posix_serial.h"
-#include "platform/virtual_platform.h"
-#include "platform/virtual_serial.h"
+#include "virtual/virtual_platform.h"
+#include "virtual/virtual_serial.h"
 
 namespace zeltra {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "screens/fields.h"
 #include "screens/selection.h"
+#include "state/edit_copies.h"
 
 namespace zeltra {
 
@@ -11,27 +11,7 @@ namespace {
 
 bool redundant(const Program& p) { return p.core.config.redundant_flag != 0; }
 
-// Copies a text into a fixed buffer, cut to its size, always terminated.
-template <std::size_t N>
-void copy_text(char (&dst)[N], const char* src, std::size_t src_size) {
-  const std::size_t n = strnlen(src, src_size < N ? src_size : N - 1);
-  std::memmove(dst, src, n);
-  dst[n] = '\0';
-}
-
 }  // namespace
-
-void load_field(Program& p) {
-  CommandState& c = p.commands;
-  const int screen = p.screens.current_screen;
-  if (screen >= 1 && screen <= 3) {
-    const FieldDesc& f = selected_field(p);
-    copy_text(c.edit_base, f.value, FieldDesc::kValueSize);
-  }
-  copy_text(c.edit_buffer, c.edit_base, kEditBaseSize);
-  copy_text(c.saved_field_text, c.edit_base, kEditBaseSize);
-  c.edit_ptr = 0;
-}
 
 void select_first_field(Program& p) {
   ScreenState& s = p.screens;

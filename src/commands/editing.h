@@ -1,10 +1,7 @@
 #pragma once
-#include "core/program.h"
+#include "state/program.h"
 
 namespace zeltra {
-
-// Copies the selected field's value into the edit copies.
-void load_field(Program& p);
 
 // Home on pages 1-3: the page's first field (the field its builder selects).
 void select_first_field(Program& p);

@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "commands/keys.h"
+#include "commands/dispatcher.h"
 #include "core/schedule.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
-#include "core/waits.h"
 #include "link/replies.h"
+#include "state/edit_copies.h"
+#include "state/program_exit.h"
+#include "state/waits.h"
 
 namespace zeltra {
 
@@ -101,29 +103,10 @@ void store_received_byte(CoreState& c, uint8_t b) {
   ++c.reply_write_pos;
 }
 
-void clock_step(Program& p) {
-  const int h = p.platform.now().hundredths;
-  CoreState& c = p.core;
-  if (h < 50 && c.half_phase == 1) {
-    ++c.tick_counter;
-    c.half_phase = 0;
-  } else if (h >= 50 && c.half_phase == 0) {
-    ++c.tick_counter;
-    c.half_phase = 1;
-  }
-}
-
-void end_field_edit(Program& p) {
-  p.commands.field_edit_active = 0;
-  for (auto& h : p.commands.edit_hold) h = 0;
-}
-
 int receive_callback(Program& p, int, uint8_t) {
   p.core.rx_data_flag = 1;
   return 0;
 }
-
-void reply_timeout_callback(Program& p, int) { p.core.reply_timed_out = 1; }
 
 void set_line_parameters(Program& p) {
   SerialService& serial = p.platform.serial();

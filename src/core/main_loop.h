@@ -1,5 +1,5 @@
 #pragma once
-#include "core/program.h"
+#include "state/program.h"
 
 namespace zeltra {
 
@@ -21,27 +21,15 @@ PassResult main_loop_pass(Program& p);
 // orderly exit. Returns the exit status.
 int run_main_loop(Program& p);
 
-// One step of the half-second clock: tick_counter advances whenever the hundredths cross
-// 50 or wrap to 0.
-void clock_step(Program& p);
-
 // Stores one received byte behind the reply so far, always terminated; "]" completes the
 // reply. Never writes past reply_buffer.
 void store_received_byte(CoreState& c, uint8_t byte);
 
-// Clears field_edit_active and the three edit_hold flags.
-void end_field_edit(Program& p);
-
-// Serial notifications: each only raises its flag.
+// The receive notification: only raises its flag.
 int receive_callback(Program& p, int port, uint8_t byte);
-void reply_timeout_callback(Program& p, int timer);
 
 // Sets the port's line parameters from baud_text and user_ps and installs receive_callback
 // again right after.
 void set_line_parameters(Program& p);
-
-// Writes "ERROR: <message>" to the error stream after the display and the port have been
-// released, and ends the program with status 1.
-[[noreturn]] void report_error(Program& p, const char* message);
 
 }  // namespace zeltra

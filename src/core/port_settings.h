@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/program.h"
+#include "state/program.h"
 
 namespace zeltra {
 

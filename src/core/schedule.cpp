@@ -153,14 +153,4 @@ void mark_silent_unit(Program& p) {
   write_at_keeping_cursor(p, 2, kColumns[unit], kText, p.core.colours.alarm_colour);
 }
 
-void restart_poll_cycle(Program& p) {
-  p.link.switch_step = 1;
-  p.link.unit_a_step = 1;
-  p.link.unit_b_step = 1;
-  p.core.unit_a_slot_done = 1;
-  p.core.unit_b_slot_done = 1;
-  p.core.switch_slot_done = 0;
-  p.core.tick_counter = 0;
-}
-
 }  // namespace zeltra

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/program.h"
+#include "state/program.h"
 
 namespace zeltra {
 
@@ -13,8 +13,5 @@ bool run_poll_schedule(Program& p);
 // After a reply time-out: marks the unit that last_command_code names as silent and moves
 // the schedule on to the next unit's slot.
 void mark_silent_unit(Program& p);
-
-// Restarts the poll cycle from the switch slot (going to screen 1, 2 or 3).
-void restart_poll_cycle(Program& p);
 
 }  // namespace zeltra

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "platform/atomic_file.h"
-#include "core/main_loop.h"
-#include "core/waits.h"
 #include "platform/keyboard.h"
 #include "screens/console.h"
+#include "state/program_exit.h"
+#include "state/waits.h"
 
 namespace zeltra {
 

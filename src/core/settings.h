@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/program.h"
+#include "state/program.h"
 
 namespace zeltra {
 

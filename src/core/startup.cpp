@@ -3,20 +3,23 @@
 #include <cstdio>
 #include <string>
 
+#include "commands/dispatcher.h"
 #include "commands/editing.h"
-#include "commands/keys.h"
 #include "commands/terminal.h"
 #include "core/colours.h"
 #include "core/main_loop.h"
 #include "core/settings.h"
 #include "core/shutdown.h"
-#include "core/waits.h"
 #include "platform/keyboard.h"
 #include "screens/banner.h"
 #include "screens/console.h"
 #include "screens/fault_log.h"
-#include "screens/fields.h"
 #include "screens/pages.h"
+#include "state/edit_copies.h"
+#include "state/field_tables.h"
+#include "state/fields.h"
+#include "state/program_exit.h"
+#include "state/waits.h"
 
 namespace zeltra {
 

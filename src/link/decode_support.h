@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/program.h"
+#include "state/program.h"
 
 // Helpers shared by the decoders: bounded views of the decode copy and its value, and the
 // unit header writes.

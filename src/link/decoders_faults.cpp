@@ -4,7 +4,7 @@
 #include "link/decode_support.h"
 #include "link/decoders.h"
 #include "screens/fault_log.h"
-#include "screens/fields.h"
+#include "state/fields.h"
 
 namespace zeltra {
 

@@ -1,11 +1,11 @@
 #include <cstring>
 #include <string>
 
-#include "commands/editing.h"
 #include "link/conversions.h"
 #include "link/decode_support.h"
 #include "link/decoders.h"
-#include "screens/fields.h"
+#include "state/edit_copies.h"
+#include "state/fields.h"
 
 namespace zeltra {
 

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "core/main_loop.h"
-#include "screens/fields.h"
+#include "state/fields.h"
 
 namespace zeltra {
 
@@ -83,6 +82,8 @@ int32_t reply_timeout_ticks(uint8_t long_reply_timeout, uint8_t user_br) {
   if (long_reply_timeout) return slow ? 126 : 72;
   return slow ? 72 : 36;
 }
+
+void reply_timeout_callback(Program& p, int) { p.core.reply_timed_out = 1; }
 
 void transmit_frame(Program& p) {
   SerialService& s = p.platform.serial();

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/program.h"
+#include "state/program.h"
 
 namespace zeltra {
 
@@ -16,6 +16,9 @@ void begin_frame(Program& p, int unit);
 // Appends text to the frame in tx_buffer; what does not fit is dropped, the buffer stays
 // NUL-terminated.
 void append_frame_text(Program& p, std::string_view text);
+
+// The reply countdown's notification: only raises reply_timed_out.
+void reply_timeout_callback(Program& p, int timer);
 
 // Sends the text in tx_buffer half-duplex and starts the reply countdown.
 void transmit_frame(Program& p);

@@ -5,7 +5,8 @@
 
 #include "link/frames.h"
 #include "screens/console.h"
-#include "screens/fields.h"
+#include "screens/cursor_pause.h"
+#include "state/fields.h"
 
 namespace zeltra {
 
@@ -286,6 +287,16 @@ void reread_operating_status(Program& p) {
     send(p, 2, 10, "PACOS_");
   }
   p.link.status_reread_request = 0;
+}
+
+void restart_poll_cycle(Program& p) {
+  p.link.switch_step = 1;
+  p.link.unit_a_step = 1;
+  p.link.unit_b_step = 1;
+  p.core.unit_a_slot_done = 1;
+  p.core.unit_b_slot_done = 1;
+  p.core.switch_slot_done = 0;
+  p.core.tick_counter = 0;
 }
 
 }  // namespace zeltra

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/program.h"
+#include "state/program.h"
 
 namespace zeltra {
 
@@ -14,5 +14,8 @@ void poll_unit_a_comm(Program& p);
 void poll_unit_b_comm(Program& p);
 void reread_faults(Program& p);
 void reread_operating_status(Program& p);
+
+// Restarts the poll cycle from the switch slot (going to screen 1, 2 or 3).
+void restart_poll_cycle(Program& p);
 
 }  // namespace zeltra

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "link/decoders.h"
-#include "screens/fields.h"
+#include "screens/refresh.h"
+#include "state/fields.h"
 
 namespace zeltra {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/console.h"
+#include "platform/console_model.h"
 #include "platform/serial.h"
 
 namespace zeltra {

@@ -1,8 +1,8 @@
 #include "screens/banner.h"
 
-#include "core/main_loop.h"
-#include "core/waits.h"
 #include "screens/console.h"
+#include "state/waits.h"
+#include "state/waits.h"
 
 namespace zeltra {
 

@@ -1,7 +1,8 @@
 #include "screens/console.h"
-#include "screens/fields.h"
 #include "screens/furniture.h"
 #include "screens/pages.h"
+#include "screens/refresh.h"
+#include "state/fields.h"
 
 namespace zeltra {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "core/program.h"
+#include "state/program.h"
 
 namespace zeltra {
 

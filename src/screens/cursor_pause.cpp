@@ -1,6 +1,8 @@
-#include "core/main_loop.h"
+#include "screens/cursor_pause.h"
+
 #include "screens/console.h"
-#include "screens/fields.h"
+#include "state/fields.h"
+#include "state/waits.h"
 
 namespace zeltra {
 

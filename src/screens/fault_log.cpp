@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
-#include "core/main_loop.h"
 #include "platform/atomic_file.h"
+#include "state/program_exit.h"
 
 namespace zeltra {
 

@@ -1,8 +1,9 @@
 #include "screens/pages.h"
 
 #include "screens/console.h"
-#include "screens/fields.h"
 #include "screens/furniture.h"
+#include "screens/refresh.h"
+#include "state/fields.h"
 
 namespace zeltra {
 

@@ -1,10 +1,8 @@
 #pragma once
-#include "core/program.h"
+#include "state/program.h"
 
 namespace zeltra {
 
-// Initial texts and positions of the three field tables.
-void init_field_tables(Program& p);
 // Draws the status page and makes it current.
 void build_status_screen(Program& p);
 // Draws the pre-select page (the page switch makes it current) and selects Unit A's first

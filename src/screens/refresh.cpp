@@ -4,8 +4,8 @@
 #include <string>
 
 #include "screens/console.h"
-#include "screens/fields.h"
 #include "screens/selection.h"
+#include "state/fields.h"
 
 namespace zeltra {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/program.h"
+#include "state/program.h"
 
 namespace zeltra {
 
@@ -21,6 +21,11 @@ struct RefreshRange {
 int value_colour(const Program& p, const RefreshRange& r, const char* value);
 // What follows the value under a rule ("" for none).
 const char* value_suffix(const RefreshRange& r, const char* value);
+
+// Redraw the fields of one unit whose shown flag is 0, keeping the text cursor.
+void refresh_status_values(Program& p, int unit);
+void refresh_preselect_values(Program& p, int unit);
+void refresh_comm_values(Program& p, int unit);
 
 // Draws every not-shown field of the ranges (fields taken from the table of `screen`),
 // keeping the text position; writes nothing when every field is shown.

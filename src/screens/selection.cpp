@@ -3,7 +3,7 @@
 #include <string>
 
 #include "screens/console.h"
-#include "screens/fields.h"
+#include "state/fields.h"
 
 namespace zeltra {
 

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "commands/editing.h"
-#include "screens/fields.h"
 #include "screens_fixture.h"
+#include "state/edit_copies.h"
+#include "state/fields.h"
 
 namespace zeltra::test {
 namespace {

@@ -3,11 +3,11 @@
 #include <fstream>
 #include <string>
 
-#include "commands/keys.h"
+#include "commands/dispatcher.h"
 #include "platform/keys.h"
-#include "screens/fields.h"
 #include "screens/pages.h"
 #include "screens_fixture.h"
+#include "state/fields.h"
 
 namespace zeltra::test {
 namespace {

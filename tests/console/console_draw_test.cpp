@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console_test_util.h"
-#include "platform/console.h"
+#include "platform/console_model.h"
 
 namespace zeltra {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console_model.h"
 #include "platform/font.h"
 
 namespace zeltra::test {

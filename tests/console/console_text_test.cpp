@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console_test_util.h"
-#include "platform/console.h"
+#include "platform/console_model.h"
 
 namespace zeltra {
 namespace {

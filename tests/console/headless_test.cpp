@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "adapters/headless.h"
+#include "platform/console_dump.h"
 
 namespace zeltra {
 namespace {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "adapters/headless.h"
 #include "core/colours.h"
 #include "core_fixture.h"
 #include "platform/keys.h"

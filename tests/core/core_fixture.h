@@ -9,11 +9,11 @@
 #include <string>
 
 #include "core/main_loop.h"
-#include "core/program.h"
-#include "core/waits.h"
-#include "platform/headless.h"
-#include "platform/virtual_platform.h"
+#include "platform/console_dump.h"
+#include "state/program.h"
+#include "state/waits.h"
 #include "support/temp_dir.h"
+#include "virtual/virtual_platform.h"
 
 namespace zeltra::testing {
 

@@ -8,8 +8,8 @@
 #include "core/startup.h"
 #include "core_fixture.h"
 #include "platform/keys.h"
-#include "platform/virtual_serial.h"
 #include "sim/line_peer.h"
+#include "virtual/virtual_serial.h"
 
 namespace zeltra::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core_fixture.h"
-#include "platform/virtual_serial.h"
+#include "virtual/virtual_serial.h"
 
 namespace zeltra::testing {
 namespace {

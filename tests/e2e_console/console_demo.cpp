@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "adapters/posix_platform.h"
 #include "demo_screen.h"
 #include "platform/keys.h"
-#include "platform/posix_platform.h"
 
 namespace {
 

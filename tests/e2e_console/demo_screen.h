@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/console.h"
+#include "platform/console_model.h"
 
 namespace zeltra::demo {
 

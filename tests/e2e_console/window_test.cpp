@@ -15,7 +15,7 @@
 
 #include "demo_screen.h"
 #include "e2e_util.h"
-#include "platform/console.h"
+#include "platform/console_model.h"
 
 namespace zeltra::e2e {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "program_fixture.h"
-#include "screens/fields.h"
+#include "state/fields.h"
 
 namespace zeltra::integration {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "commands/keys.h"
+#include "commands/dispatcher.h"
 #include "platform/keys.h"
 #include "program_fixture.h"
-#include "screens/fields.h"
+#include "state/fields.h"
 
 namespace zeltra::integration {
 namespace {

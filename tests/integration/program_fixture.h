@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "core/main_loop.h"
-#include "core/program.h"
 #include "core/startup.h"
-#include "core/waits.h"
-#include "platform/virtual_platform.h"
 #include "sim/line_peer.h"
+#include "state/program.h"
+#include "state/waits.h"
 #include "support/temp_dir.h"
+#include "virtual/virtual_platform.h"
 
 namespace zeltra::integration {
 

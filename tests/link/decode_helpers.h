@@ -5,7 +5,7 @@
 
 #include "fake_platform.h"
 #include "link/replies.h"
-#include "screens/fields.h"
+#include "state/fields.h"
 
 namespace zeltra::test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fake_platform.h"
-#include "screens/fields.h"
+#include "state/fields.h"
 
 namespace zeltra {
 namespace {

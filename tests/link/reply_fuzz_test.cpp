@@ -13,7 +13,7 @@
 #include "fake_platform.h"
 #include "link/replies.h"
 #include "screens/fault_log.h"
-#include "screens/fields.h"
+#include "state/fields.h"
 
 namespace zeltra {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/headless.h"
-#include "platform/terminal_presenter.h"
+#include "adapters/terminal_presenter.h"
+#include "platform/console_dump.h"
+#include "platform/console_model.h"
 
 namespace zeltra {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "SDL_keycode.h"
-#include "platform/key_translate.h"
+#include "adapters/key_translate.h"
 #include "platform/keys.h"
+#include "SDL_keycode.h"
 
 namespace zeltra {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/console.h"
-#include "platform/terminal_presenter.h"
+#include "adapters/terminal_presenter.h"
+#include "platform/console_model.h"
 
 namespace zeltra {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/window_presenter.h"
+#include "adapters/window_presenter.h"
+#include "platform/console_model.h"
 
 namespace zeltra {
 namespace {

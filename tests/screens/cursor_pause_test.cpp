@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "screens/fields.h"
+#include "screens/cursor_pause.h"
 #include "screens_fixture.h"
+#include "state/fields.h"
 
 namespace zeltra::test {
 namespace {

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "screens/fields.h"
+#include "screens/refresh.h"
 #include "screens_fixture.h"
+#include "state/fields.h"
 
 namespace zeltra::test {
 namespace {

@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "core/program.h"
-#include "support/temp_dir.h"
 #include "platform/platform.h"
 #include "screens/fault_log.h"
 #include "screens/pages.h"
+#include "state/field_tables.h"
+#include "state/program.h"
+#include "support/temp_dir.h"
 
 namespace zeltra::test {
 

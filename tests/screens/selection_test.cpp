@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "commands/editing.h"
-#include "screens/fields.h"
 #include "screens/selection.h"
 #include "screens_fixture.h"
+#include "state/edit_copies.h"
+#include "state/fields.h"
 
 namespace zeltra::test {
 namespace {

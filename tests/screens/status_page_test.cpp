@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "screens/fields.h"
 #include "screens/pages.h"
 #include "screens_fixture.h"
+#include "state/fields.h"
 
 namespace zeltra::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "adapters/posix_serial.h"
 #include "platform/clock.h"
-#include "platform/posix_serial.h"
 #include "pty_pair.h"
 
 namespace zeltra {

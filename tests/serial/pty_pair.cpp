@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "adapters/posix_serial.h"
 #include "platform/clock.h"
-#include "platform/posix_serial.h"
 
 namespace zeltra::test {
 

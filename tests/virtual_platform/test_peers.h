@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/serial_peer.h"
-#include "platform/virtual_serial.h"
+#include "virtual/virtual_serial.h"
 
 namespace zeltra::testing_peers {
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-#include "platform/virtual_platform.h"
+#include "virtual/virtual_platform.h"
 
 namespace zeltra {
 namespace {

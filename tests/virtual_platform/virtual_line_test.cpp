@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/virtual_platform.h"
-#include "platform/virtual_serial.h"
 #include "test_peers.h"
+#include "virtual/virtual_platform.h"
+#include "virtual/virtual_serial.h"
 
 namespace zeltra {
 namespace {

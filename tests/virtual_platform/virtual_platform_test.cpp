@@ -1,4 +1,4 @@
-#include "platform/virtual_platform.h"
+#include "virtual/virtual_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "platform/keys.h"
-#include "platform/virtual_serial.h"
 #include "test_peers.h"
+#include "virtual/virtual_serial.h"
 
 namespace zeltra {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/presenter.h"
+#include "adapters/presenter.h"
+#include "platform/console_model.h"
 
 struct screen;  // ncurses' SCREEN
 

@@ -1,4 +1,4 @@
-#include "platform/virtual_serial.h"
+#include "virtual/virtual_serial.h"
 
 #include <algorithm>
 #include <climits>

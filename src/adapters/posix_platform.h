@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_translate.h"
+#include "adapters/key_translate.h"
+#include "adapters/presenter.h"
 #include "platform/platform.h"
-#include "platform/presenter.h"
 
 namespace zeltra {
 

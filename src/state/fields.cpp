@@ -1,4 +1,4 @@
-#include "screens/fields.h"
+#include "state/fields.h"
 
 #include <algorithm>
 #include <cstring>

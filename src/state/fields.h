@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "core/program.h"
+#include "state/program.h"
 
 namespace zeltra {
 
@@ -22,15 +22,7 @@ void update_field(FieldDesc& f, std::string_view text);
 // Copies a text into the field (cut to its capacity) without touching shown.
 void set_field_text(FieldDesc& f, std::string_view text);
 
-// Redraw the fields of one unit whose shown flag is 0, keeping the text cursor.
-void refresh_status_values(Program& p, int unit);
-void refresh_preselect_values(Program& p, int unit);
-void refresh_comm_values(Program& p, int unit);
-
 void invalidate_page(Program& p);
 void clear_fault_marks(Program& p);
-
-// Waits until the half-second clock has advanced twice, blinking the cursor (idles).
-void blinking_cursor_pause(Program& p);
 
 }  // namespace zeltra

@@ -1,9 +1,21 @@
-#include "core/waits.h"
+#include "state/waits.h"
 
-#include "core/shutdown.h"
 #include "platform/keys.h"
+#include "state/program_exit.h"
 
 namespace zeltra {
+
+void clock_step(Program& p) {
+  const int h = p.platform.now().hundredths;
+  CoreState& c = p.core;
+  if (h < 50 && c.half_phase == 1) {
+    ++c.tick_counter;
+    c.half_phase = 0;
+  } else if (h >= 50 && c.half_phase == 0) {
+    ++c.tick_counter;
+    c.half_phase = 1;
+  }
+}
 
 int64_t next_half_second_us(Program& p) {
   const int h = p.platform.now().hundredths;

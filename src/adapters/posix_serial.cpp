@@ -1,9 +1,9 @@
-#include "platform/posix_serial.h"
+#include "adapters/posix_serial.h"
 
 #include <memory>
 #include <utility>
 
-#include "platform/posix_serial_port.h"
+#include "adapters/posix_serial_port.h"
 
 namespace zeltra {
 

@@ -1,4 +1,4 @@
-#include "platform/window_presenter.h"
+#include "adapters/window_presenter.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/key_translate.h"
+#include "adapters/key_translate.h"
 #include "platform/keys.h"
 
 namespace zeltra {

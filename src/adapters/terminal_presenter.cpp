@@ -1,4 +1,4 @@
-#include "platform/terminal_presenter.h"
+#include "adapters/terminal_presenter.h"
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/box_drawing.h"
+#include "adapters/box_drawing.h"
 #include "platform/font.h"
 
 namespace zeltra {

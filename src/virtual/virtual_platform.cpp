@@ -1,11 +1,11 @@
-#include "platform/virtual_platform.h"
+#include "virtual/virtual_platform.h"
 
 #include <algorithm>
 #include <climits>
 #include <stdexcept>
 
 #include "platform/keys.h"
-#include "platform/virtual_serial.h"
+#include "virtual/virtual_serial.h"
 
 namespace zeltra {
 

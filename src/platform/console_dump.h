@@ -1,13 +1,9 @@
 #pragma once
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console_model.h"
 
 namespace zeltra {
-
-// The surface as a 640 x 480 RGB PNG through kVgaPalette. The file appears whole or not at
-// all: it is written beside `path` and renamed over it. False when it could not be written.
-bool write_png(const Console& console, const std::string& path);
 
 // The text grid: 30 lines of 80 characters in UTF-8 (code page 437 mapped to Unicode), a
 // blank for a cell without text, each line ending in '\n'.

@@ -1,9 +1,9 @@
 #pragma once
-#include "commands/command_state.h"
-#include "core/core_state.h"
-#include "link/link_state.h"
 #include "platform/platform.h"
-#include "screens/screen_state.h"
+#include "state/command_state.h"
+#include "state/core_state.h"
+#include "state/link_state.h"
+#include "state/screen_state.h"
 
 namespace zeltra {
 

@@ -1,4 +1,4 @@
-#include "platform/posix_serial_port.h"
+#include "adapters/posix_serial_port.h"
 
 #include <fcntl.h>
 #include <linux/serial.h>

@@ -1,4 +1,4 @@
-#include "platform/posix_platform.h"
+#include "adapters/posix_platform.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,13 +13,14 @@
 #include <cstring>
 #include <exception>
 
+#include "adapters/headless.h"
+#include "adapters/posix_serial.h"
+#include "adapters/terminal_presenter.h"
+#include "adapters/window_presenter.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
-#include "platform/headless.h"
+#include "platform/console_dump.h"
 #include "platform/keys.h"
-#include "platform/posix_serial.h"
-#include "platform/terminal_presenter.h"
-#include "platform/window_presenter.h"
 
 namespace zeltra {
 

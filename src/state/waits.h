@@ -1,9 +1,13 @@
 #pragma once
 #include <cstdint>
 
-#include "core/program.h"
+#include "state/program.h"
 
 namespace zeltra {
+
+// One step of the half-second clock: tick_counter advances whenever the hundredths cross
+// 50 or wrap to 0.
+void clock_step(Program& p);
 
 // Monotonic time of the next half-second boundary of the time of day (never now, so a
 // caller that idles until it cannot spin).

@@ -1,10 +1,10 @@
-#include "platform/key_translate.h"
+#include "adapters/key_translate.h"
 
 #include <cstdint>
 
-#include "SDL_keycode.h"
 #include "platform/font.h"
 #include "platform/keys.h"
+#include "SDL_keycode.h"
 
 namespace zeltra {
 

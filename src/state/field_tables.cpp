@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "screens/fields.h"
-#include "screens/pages.h"
+#include "state/field_tables.h"
+#include "state/fields.h"
 
 namespace zeltra {
 

@@ -1,4 +1,4 @@
-#include "platform/box_drawing.h"
+#include "adapters/box_drawing.h"
 
 #include <algorithm>
 

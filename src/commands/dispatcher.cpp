@@ -1,15 +1,16 @@
-#include "commands/keys.h"
+#include "commands/dispatcher.h"
 
 #include <string>
 
 #include "commands/editing.h"
-#include "core/schedule.h"
+#include "link/polls.h"
 #include "platform/keys.h"
 #include "screens/console.h"
 #include "screens/fault_page.h"
-#include "screens/fields.h"
 #include "screens/pages.h"
 #include "screens/selection.h"
+#include "state/edit_copies.h"
+#include "state/fields.h"
 
 namespace zeltra {
 

@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "platform/console_model.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,0 +1,32 @@
+#include "state/program_exit.h"
+
+#include <cstdio>
+
+namespace zeltra {
+
+void release_platform(Program& p) {
+  CoreState& c = p.core;
+  if (c.port_opened) {
+    c.port_opened = 0;
+    p.platform.serial().close();
+  }
+  // The notification refers to this program, which may end before the platform does.
+  p.platform.serial().install_receive_notification([](int, uint8_t) { return 0; });
+  if (!c.timers_released) {
+    c.timers_released = 1;
+    p.platform.serial().release_timers();
+  }
+  if (c.video_mode_on) {
+    c.video_mode_on = 0;
+    p.platform.restore_video_mode();
+  }
+}
+
+void report_error(Program& p, const char* message) {
+  release_platform(p);
+  std::fprintf(stderr, "ERROR: %s\n", message);
+  std::fflush(stderr);
+  throw ProgramExit{1};
+}
+
+}  // namespace zeltra
