@@ -14,6 +14,24 @@ void decode_unit_monitor(Program& p);
 void decode_switch_faults(Program& p);
 void decode_unit_faults(Program& p);
 
+// Pre-select decoders of a transceiver (unit 1 when polled_unit is 1, else unit 2): the
+// listing fills its pre-select fields, the programmed report its preselect_programmed flags.
+void decode_preselects(Program& p);
+void decode_programmed(Program& p);
+
+// Comm/util decoders: each sets one field of polled_unit's comm/util column. The address
+// also shows in the switch unit's "ASA = " / "ASB = "; the lock text sets unit_locked; a
+// unit without RSW, LFE or LPE shows "N/A".
+void decode_address(Program& p);
+void decode_baud(Program& p);
+void decode_parity(Program& p);
+void decode_lock(Program& p);
+void decode_rfj(Program& p);
+void decode_rsw(Program& p);
+void decode_lfe(Program& p);
+void decode_lpe(Program& p);
+void decode_xfe(Program& p);
+
 // The fault flag state machine on status entry `entry` of polled_unit.
 void report_fault(Program& p, int entry);
 void report_na(Program& p, int entry);

@@ -1,5 +1,7 @@
 #include "sim/setting_args.h"
 
+#include "sim/commands.h"
+
 namespace zeltra::sim {
 
 std::optional<int> parse_int_in(std::string_view text, int lo, int hi) {
@@ -11,6 +13,13 @@ std::optional<int> parse_int_in(std::string_view text, int lo, int hi) {
   }
   if (v < lo || v > hi) return std::nullopt;
   return static_cast<int>(v);
+}
+
+const char* refused_number(std::string_view text) {
+  if (text.empty()) return reply_text::kBadArgument;
+  for (char c : text)
+    if (c < '0' || c > '9') return reply_text::kBadArgument;
+  return reply_text::kOutOfRange;
 }
 
 std::optional<bool> parse_on_off(std::string_view text) {

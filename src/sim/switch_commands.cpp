@@ -77,7 +77,7 @@ std::string switch_command(Equipment& eq, const Command& c) {
   }
   if (m == "ASR" || m == "ASA" || m == "ASB") {
     const auto addr = parse_int_in(c.arg, 1, 255);
-    if (!addr) return kOutOfRange;
+    if (!addr) return refused_number(c.arg);
     int& target = m == "ASR" ? s.address
                   : m == "ASA" ? eq.transceiver(UnitId::A).address
                                : eq.transceiver(UnitId::B).address;

@@ -61,7 +61,7 @@ std::string setting(Transceiver& t, const Command& c) {
   }
   if (m == "SEL" || m == "PGM" || m == "CPGM") {
     const auto k = parse_int_in(c.arg, 1, 3);
-    if (!k) return kOutOfRange;
+    if (!k) return refused_number(c.arg);
     Preselect& p = t.preselects[*k - 1];
     if (m == "SEL") {
       if (!p.programmed) return kOutOfRange;
@@ -80,7 +80,7 @@ std::string setting(Transceiver& t, const Command& c) {
   }
   if (m == "AS") {
     const auto addr = parse_int_in(c.arg, 1, 255);
-    if (!addr) return kOutOfRange;
+    if (!addr) return refused_number(c.arg);
     t.address = *addr;
     return std::to_string(*addr);
   }
@@ -98,7 +98,7 @@ std::string setting(Transceiver& t, const Command& c) {
   }
   if (m == "RFJ") {
     const auto v = parse_int_in(c.arg, 0, 255);
-    if (!v) return kOutOfRange;
+    if (!v) return refused_number(c.arg);
     t.rfj = *v;
     return std::to_string(*v);
   }

@@ -34,7 +34,18 @@ FieldDesc& selected_field(Program& p) {
   return screen_field(p, p.screens.current_screen, p.screens.sel_unit, p.screens.sel_entry);
 }
 
+namespace {
+// The part of a text that fits the field.
+std::string_view fitting(const FieldDesc& f, std::string_view text) {
+  const std::size_t room = std::min<std::size_t>(f.capacity, FieldDesc::kValueSize);
+  return text.substr(0, room > 0 ? room - 1 : 0);
+}
+}  // namespace
+
 void update_field(FieldDesc& f, std::string_view text) {
+  // Compared as it would be stored: an overlong value that is cut to the same text is no
+  // change, so it is not redrawn at every reply.
+  text = fitting(f, text);
   if (text == f.value) {
     f.shown = 1;
     return;
@@ -44,10 +55,9 @@ void update_field(FieldDesc& f, std::string_view text) {
 }
 
 void set_field_text(FieldDesc& f, std::string_view text) {
-  const std::size_t room = std::min<std::size_t>(f.capacity, FieldDesc::kValueSize);
-  const std::size_t n = std::min<std::size_t>(text.size(), room > 0 ? room - 1 : 0);
-  std::memcpy(f.value, text.data(), n);
-  f.value[n] = '\0';
+  text = fitting(f, text);
+  if (!text.empty()) std::memmove(f.value, text.data(), text.size());
+  f.value[text.size()] = '\0';
 }
 
 void invalidate_page(Program& p) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/main_loop.h"
@@ -42,12 +43,17 @@ class ProgramOnTheLine : public ::testing::Test {
   EquipmentLinePeer& peer() { return *peer_; }
   sim::Equipment& equipment() { return peer_->equipment(); }
 
-  // Main-loop passes until virtual time `until_us` or the exit request.
+  // Main-loop passes until virtual time `until_us` or the exit request; an `after_pass` that
+  // returns bool ends the run early by returning true.
   template <typename F>
   PassResult run_until(int64_t until_us, F after_pass) {
     while (vp.elapsed_us() < until_us) {
       const PassResult r = main_loop_pass(p);
-      after_pass();
+      if constexpr (std::is_same_v<decltype(after_pass()), bool>) {
+        if (after_pass()) return r;
+      } else {
+        after_pass();
+      }
       if (r == PassResult::Exit) return r;
       if (r == PassResult::Idle) vp.idle(std::min(next_half_second_us(p), until_us));
     }

@@ -15,7 +15,7 @@ using test::reply;
 using test::status;
 
 TEST(Dispatch, CodesWithoutDecoderOnlyUnlockAndEmpty) {
-  const int codes[] = {21, 22, 31, 32, 33, 34, 35, 40, 41, 46, 50, 51, 60, 61, 70, 71, 80, 81, 0, 99};
+  const int codes[] = {0, 13, 20, 23, 30, 47, 52, 62, 72, 82, 99, -1};
   for (int code : codes) {
     LinkFixture f;
     std::strcpy(f.p.link.tx_buffer, "<1/XX_\r");

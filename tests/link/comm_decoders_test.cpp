@@ -1,0 +1,190 @@
+// The comm/util decoders: reply in, field text, shown flag, the address mirror and
+// unit_locked out; and the redraw of the unit's column that the dispatcher does after them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "decode_helpers.h"
+#include "link/decoders.h"
+
+namespace zeltra {
+namespace {
+
+using test::LinkFixture;
+using test::reply;
+using test::screen_text;
+
+std::string comm(LinkFixture& f, int unit, int entry) { return comm_field(f.p, unit, entry).value; }
+
+struct OneValue {
+  const char* name;
+  int code;
+  int unit;
+  const char* reply;
+  int entry;
+  const char* text;  // the field's text afterwards
+};
+
+TEST(CommDecoders, EachReplySetsItsFieldCutToCapacity) {
+  const OneValue cases[] = {
+      {"switch address", 31, 0, ">1/ASR_1\r]", 0, "1"},
+      {"Unit A address", 35, 1, ">2/AS_2\r]", 0, "2"},
+      {"Unit B address", 41, 2, ">3/AS_255\r]", 0, "255"},
+      {"address longer than its field", 35, 1, ">2/AS_1234\r]", 0, "123"},
+      {"switch baud rate", 32, 0, ">1/BR_9600\r]", 1, "9600"},
+      {"Unit A baud rate", 36, 1, ">2/BR_19200\r]", 1, "19200"},
+      {"Unit B parity", 43, 2, ">3/PS_OD\r]", 2, "OD"},
+      {"switch lock", 34, 0, ">1/LM_LK\r]", 4, "LK"},
+      {"RFJ", 39, 1, ">2/RFJ_17\r]", 5, "17"},
+      {"RSW DEP is padded to the field", 80, 1, ">2/RSW_DEP\r]", 6, "DEP  "},
+      {"RSW INDEP", 81, 2, ">3/RSW_INDEP\r]", 6, "INDEP"},
+      {"RSW longer than its field after the blanks", 80, 1, ">2/RSW_DEPEND\r]", 6, "DEPEN"},
+      {"LFE", 40, 1, ">2/LFE_ON\r]", 7, "ON"},
+      {"LPE", 71, 2, ">3/LPE_OFF\r]", 8, "OFF"},
+      {"XFE", 60, 1, ">2/XFE_ON\r]", 10, "ON"},
+      {"value without its CR runs to the end", 45, 2, ">3/RFJ_9", 5, "9"},
+      // error replies leave the field
+      {"baud error", 36, 1, ">2/BR_?1 UNKNOWN COMMAND\r]", 1, "XXXX "},
+      {"RFJ error", 39, 1, ">2/RFJ_?2\r]", 5, "XXX"},
+      {"XFE unavailable is still an error", 60, 1, ">2/XFE_?5\r]", 10, "XXX"},
+      {"lock error", 38, 1, ">2/LM_?1 UNKNOWN COMMAND\r]", 4, "XX"},
+      // RSW, LFE, LPE: code 5 means the unit has no such setting
+      {"RSW unavailable", 80, 1, ">2/RSW_?5\r]", 6, "N/A"},
+      {"LFE unavailable", 46, 2, ">3/LFE_?5\r]", 7, "N/A"},
+      {"LPE unavailable", 70, 1, ">2/LPE_?5\r]", 8, "N/A"},
+      {"other error codes leave the field", 80, 1, ">2/RSW_?1 UNKNOWN COMMAND\r]", 6, "XXX  "},
+      {"a 5 in the echoed address is no code 5", 70, 1, ">5/LPE_?1 UNKNOWN COMMAND\r]", 8, "XXX"},
+      {"nor one in the echoed address 15", 40, 1, ">15/LFE_?2\r]", 7, "XXX"},
+  };
+  for (const OneValue& c : cases) {
+    LinkFixture f;
+    f.p.screens.current_screen = 3;
+    reply(f, c.code, c.unit, c.reply);
+    EXPECT_EQ(comm(f, c.unit, c.entry), c.text) << c.name;
+    EXPECT_EQ(f.p.link.key_lock, 0) << c.name;
+    // No other entry of the column moved.
+    LinkFixture fresh;
+    for (int e = 0; e < kCommEntries; ++e) {
+      if (e == c.entry) continue;
+      EXPECT_EQ(comm(f, c.unit, e), comm(fresh, c.unit, e)) << c.name << " entry " << e;
+    }
+  }
+}
+
+TEST(CommDecoders, FieldUpdateRuleMarksAChangeAndAnEqualText) {
+  LinkFixture f;
+  // Off the comm/util page the lock is not redrawn, so shown is what the rule left.
+  f.p.screens.current_screen = 1;
+  reply(f, 38, 1, ">2/LM_EN\r]");
+  EXPECT_EQ(comm_field(f.p, 1, 4).shown, 0);
+  reply(f, 38, 1, ">2/LM_EN\r]");
+  EXPECT_EQ(comm_field(f.p, 1, 4).shown, 1);
+  // An overlong value that is cut to the stored text is no change either.
+  reply(f, 38, 1, ">2/LM_ENABLED\r]");
+  EXPECT_EQ(comm(f, 1, 4), "EN");
+  EXPECT_EQ(comm_field(f.p, 1, 4).shown, 1);
+}
+
+TEST(CommDecoders, LockTextKeepsUnitLocked) {
+  LinkFixture f;
+  struct Step {
+    int code;
+    int unit;
+    const char* reply;
+    uint8_t locked[3];
+    uint8_t shown;
+  } steps[] = {
+      {38, 1, ">2/LM_LK\r]", {0, 1, 0}, 0},
+      {38, 1, ">2/LM_LK\r]", {0, 1, 0}, 1},   // repeated: flag and field untouched
+      {34, 0, ">1/LM_LK\r]", {1, 1, 0}, 0},
+      {38, 1, ">2/LM_EN\r]", {1, 0, 0}, 0},
+      {44, 2, ">3/LM_L\r]", {1, 0, 1}, 0},    // any text holding an L
+      {44, 2, ">3/LM_?1 UNKNOWN COMMAND\r]", {1, 0, 1}, 1},
+      {34, 0, ">1/LM_EN\r]", {0, 0, 1}, 0},
+  };
+  for (const Step& s : steps) {
+    reply(f, s.code, s.unit, s.reply);
+    for (int u = 0; u < 3; ++u) EXPECT_EQ(f.p.link.unit_locked[u], s.locked[u]) << s.reply << " " << u;
+    EXPECT_EQ(comm_field(f.p, s.unit, 4).shown, s.shown) << s.reply;
+    comm_field(f.p, s.unit, 4).shown = 1;  // as a redraw leaves it
+  }
+}
+
+TEST(CommDecoders, TransceiverAddressIsMirroredToTheSwitchUnitOnAChange) {
+  LinkFixture f;
+  f.p.screens.current_screen = 3;
+  FieldDesc& asa = status_field(f.p, 0, 4);
+  FieldDesc& asb = status_field(f.p, 0, 5);
+  asa.shown = 1;
+  reply(f, 35, 1, ">2/AS_12\r]");
+  EXPECT_STREQ(asa.value, "12");
+  EXPECT_EQ(asa.shown, 1);  // the status page draws it when it is built next
+  EXPECT_STREQ(asb.value, "XXX");
+
+  // The same address again changes nothing, not even a mirror that moved meanwhile.
+  set_field_text(asa, "7");
+  reply(f, 35, 1, ">2/AS_12\r]");
+  EXPECT_STREQ(asa.value, "7");
+
+  reply(f, 41, 2, ">3/AS_3\r]");
+  EXPECT_STREQ(asb.value, "3");
+  // The switch unit's own address mirrors nowhere.
+  reply(f, 31, 0, ">1/ASR_9\r]");
+  EXPECT_STREQ(asa.value, "7");
+  EXPECT_STREQ(asb.value, "3");
+  // An error reply neither.
+  reply(f, 35, 1, ">2/AS_?1 UNKNOWN COMMAND\r]");
+  EXPECT_STREQ(asa.value, "7");
+  EXPECT_EQ(comm(f, 1, 0), "12");
+}
+
+TEST(CommDecoders, DecodedReplyRedrawsItsUnitColumnOnTheCommPage) {
+  LinkFixture f(true);
+  f.p.core.colours.select_colour = 14;
+  f.p.core.colours.dim_colour = 7;
+  f.p.screens.current_screen = 3;
+  for (auto& field : f.p.screens.comm_fields) field.shown = 1;
+  f.platform.console_.set_text_position(10, 20);
+
+  struct Cell {
+    int code;
+    int unit;
+    const char* reply;
+    int row;
+    int col;
+    const char* drawn;  // five cells: the blanks then the value
+    int colour;
+  } cells[] = {
+      {31, 0, ">1/ASR_1\r]", 6, 18, "1    ", 14},
+      {32, 0, ">1/BR_4800\r]", 7, 18, "4800 ", 14},
+      {34, 0, ">1/LM_LK\r]", 15, 17, "LK   ", 14},
+      {35, 1, ">2/AS_2\r]", 6, 44, "2    ", 14},
+      {80, 1, ">2/RSW_?5\r]", 18, 43, "N/A  ", 7},
+      {60, 1, ">2/XFE_OFF\r]", 23, 43, "OFF  ", 14},
+      {42, 2, ">3/BR_300\r]", 7, 71, "300  ", 14},
+      {44, 2, ">3/LM_EN\r]", 15, 70, "EN   ", 14},
+      {46, 2, ">3/LFE_?5\r]", 19, 70, "N/A  ", 7},
+  };
+  for (const Cell& c : cells) {
+    reply(f, c.code, c.unit, c.reply);
+    EXPECT_EQ(screen_text(f, c.row, c.col, 5), c.drawn) << c.reply;
+    EXPECT_EQ(f.platform.console_.cell(c.row, c.col).colour, c.colour) << c.reply;
+    EXPECT_EQ(comm_field(f.p, c.unit, 0).shown, 1) << c.reply;
+  }
+  // The operator's cursor stays where it was.
+  EXPECT_EQ(f.platform.console_.get_text_position().row, 10);
+  EXPECT_EQ(f.platform.console_.get_text_position().col, 20);
+}
+
+TEST(CommDecoders, LockPolledFromTheStatusPageIsNotDrawnThere) {
+  LinkFixture f(true);
+  f.p.screens.current_screen = 1;
+  reply(f, 38, 1, ">2/LM_LK\r]");
+  EXPECT_EQ(comm(f, 1, 4), "LK");
+  EXPECT_EQ(f.p.link.unit_locked[1], 1);
+  EXPECT_EQ(comm_field(f.p, 1, 4).shown, 0);  // drawn when the comm/util page is built
+  EXPECT_FALSE(f.platform.console_.cell(15, 43).text);
+}
+
+}  // namespace
+}  // namespace zeltra
