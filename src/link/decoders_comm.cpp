@@ -5,7 +5,7 @@
 #include "link/conversions.h"
 #include "link/decode_support.h"
 #include "link/decoders.h"
-#include "screens/fields.h"
+#include "state/fields.h"
 
 namespace zeltra {
 
