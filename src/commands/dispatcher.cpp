@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "commands/acquire.h"
 #include "commands/editing.h"
 #include "link/polls.h"
 #include "platform/keys.h"
@@ -189,6 +190,7 @@ void set_text(FieldDesc& f, const char* text) {
 }  // namespace
 
 void dispatch_key(Program& p) {
+  clear_acquire_notice(p);
   int code = p.platform.read_key();
   p.commands.last_key[0] = static_cast<uint8_t>(code);
   if (code == keys::kExtended) {

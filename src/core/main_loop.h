@@ -1,4 +1,5 @@
 #pragma once
+#include "link/reception.h"
 #include "state/program.h"
 
 namespace zeltra {
@@ -20,16 +21,5 @@ PassResult main_loop_pass(Program& p);
 // Runs passes until the exit request, idling whenever a pass found nothing to do; then the
 // orderly exit. Returns the exit status.
 int run_main_loop(Program& p);
-
-// Stores one received byte behind the reply so far, always terminated; "]" completes the
-// reply. Never writes past reply_buffer.
-void store_received_byte(CoreState& c, uint8_t byte);
-
-// The receive notification: only raises its flag.
-int receive_callback(Program& p, int port, uint8_t byte);
-
-// Sets the port's line parameters from baud_text and user_ps and installs receive_callback
-// again right after.
-void set_line_parameters(Program& p);
 
 }  // namespace zeltra

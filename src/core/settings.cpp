@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/atomic_file.h"
 #include "platform/keyboard.h"
 #include "screens/console.h"
 #include "state/program_exit.h"
@@ -51,17 +50,6 @@ void read_settings_file(Program& p) {
     apply_settings_line(c, position, line);
   }
   if (std::fclose(f) != 0) report_error(p, "Cannot close ZELTRA.INI");
-}
-
-void write_settings_file(Program& p) {
-  switch (save_file_atomically(kSettingsFile, settings_file_text(p.core.config))) {
-    case SaveResult::Ok:
-      return;
-    case SaveResult::CannotOpen:
-      report_error(p, "Cannot open ZELTRA.INI for write");
-    case SaveResult::CannotClose:
-      report_error(p, "Cannot close ZELTRA.INI");
-  }
 }
 
 void run_setup_dialogue(Program& p) {

@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "state/program.h"
+#include "state/settings_file.h"
 
 namespace zeltra {
 
-constexpr const char* kSettingsFile = "zeltra.ini";
 // Answers and file lines are read into bounded buffers of these sizes (terminator included).
 constexpr std::size_t kAnswerCapacity = 148;
 constexpr std::size_t kSettingsLineMax = 99;
@@ -18,12 +18,6 @@ void read_settings_file(Program& p);
 // Asks for every setting at rows 7 to 14 and writes "zeltra.ini" anew.
 void run_setup_dialogue(Program& p);
 
-// Writes the six lines of the current values; the old file is replaced atomically.
-void write_settings_file(Program& p);
-
-// The six lines as they are written.
-std::string settings_file_text(const Config& c);
-
 // Applies one line of the file (position 1 to 6) to the configuration.
 void apply_settings_line(Config& c, int position, std::string_view line);
 
@@ -34,8 +28,5 @@ int com_port_answer(std::string_view answer);
 void baud_answer(Config& c, std::string_view answer);
 uint8_t parity_answer(std::string_view answer);
 uint8_t display_answer(std::string_view answer);
-
-// "9600" for index 0 and so on; nullptr for an index outside 0-6.
-const char* baud_text_of(int user_br);
 
 }  // namespace zeltra

@@ -7,8 +7,6 @@ namespace zeltra {
 
 namespace {
 
-constexpr const char* kBaudTexts[] = {"9600", "4800", "2400", "1200", "600", "300", "19200"};
-
 bool contains(std::string_view s, std::string_view what) {
   return s.find(what) != std::string_view::npos;
 }
@@ -37,10 +35,6 @@ bool number_after_equals(std::string_view line, long& out) {
 }
 
 }  // namespace
-
-const char* baud_text_of(int user_br) {
-  return user_br >= 0 && user_br <= 6 ? kBaudTexts[user_br] : nullptr;
-}
 
 void apply_settings_line(Config& c, int position, std::string_view line) {
   long n = 0;
@@ -77,17 +71,6 @@ void apply_settings_line(Config& c, int position, std::string_view line) {
   }
 }
 
-std::string settings_file_text(const Config& c) {
-  std::string s;
-  s += "redundant_flag = " + std::to_string(c.redundant_flag) + "\n";
-  s += "user_addr = " + std::to_string(c.user_addr) + "\n";
-  s += "com_port = " + std::to_string(c.com_port) + "\n";
-  s += "user_br = " + std::to_string(c.user_br) + "\n";
-  s += "user_ps = " + std::to_string(c.user_ps) + "\n";
-  s += "display_type = " + std::to_string(c.display_type) + "\n";
-  return s;
-}
-
 uint8_t redundant_answer(std::string_view a) { return a.empty() || a[0] == '1' ? 1 : 0; }
 
 int address_answer(std::string_view a) {
@@ -103,14 +86,14 @@ int com_port_answer(std::string_view a) {
 
 void baud_answer(Config& c, std::string_view a) {
   for (int i = 0; i <= 6; ++i) {
-    if (a == kBaudTexts[i]) {
+    if (a == baud_text_of(i)) {
       c.user_br = static_cast<uint8_t>(i);
-      c.baud_text = kBaudTexts[i];
+      c.baud_text = baud_text_of(i);
       return;
     }
   }
   c.user_br = 0;
-  c.baud_text = kBaudTexts[0];
+  c.baud_text = baud_text_of(0);
 }
 
 uint8_t parity_answer(std::string_view a) {

@@ -86,9 +86,13 @@ int32_t reply_timeout_ticks(uint8_t long_reply_timeout, uint8_t user_br) {
 void reply_timeout_callback(Program& p, int) { p.core.reply_timed_out = 1; }
 
 void transmit_frame(Program& p) {
-  SerialService& s = p.platform.serial();
   p.link.command_outstanding = 1;
-  p.link.reply_countdown = reply_timeout_ticks(p.link.long_reply_timeout, p.core.config.user_br);
+  transmit_with_timeout(p, reply_timeout_ticks(p.link.long_reply_timeout, p.core.config.user_br));
+}
+
+void transmit_with_timeout(Program& p, int32_t timeout_ticks) {
+  SerialService& s = p.platform.serial();
+  p.link.reply_countdown = timeout_ticks;
   s.receive_discard(true);
   s.flush_receive();
   // Bytes collected before this frame went out (line noise, the tail of a dropped reply)

@@ -22,6 +22,9 @@ void reply_timeout_callback(Program& p, int timer);
 
 // Sends the text in tx_buffer half-duplex and starts the reply countdown.
 void transmit_frame(Program& p);
+// The same transmit sequence with a reply time-out of `timeout_ticks`, leaving
+// command_outstanding alone: for exchanges that wait for their own reply (acquisition).
+void transmit_with_timeout(Program& p, int32_t timeout_ticks);
 
 // Reply time-out in timer ticks for the long/short choice and the PC's baud index.
 int32_t reply_timeout_ticks(uint8_t long_reply_timeout, uint8_t user_br);

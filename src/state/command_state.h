@@ -18,6 +18,7 @@ struct CommandState {
   uint8_t field_edit_active = 0;
   uint8_t edit_hold[3] = {0, 0, 0};
   uint8_t send_handled = 0;
+  int8_t failed_notice_unit = -1;  // the unit whose "Acquire Comm?" field shows "FAILED"
 };
 
 }  // namespace zeltra

@@ -1,9 +1,9 @@
 // The PC's port following new settings: configuration, line parameters and zeltra.ini at once.
-#include "core/port_settings.h"
+#include "link/port_settings.h"
 
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
+#include "state/settings_file.h"
 #include "core_fixture.h"
 
 namespace zeltra::testing {

@@ -29,15 +29,21 @@ class ProgramOnTheLine : public ::testing::Test {
   void TearDown() override { vp.attach_peer(nullptr); }
 
   // Writes the settings file and runs start-up (its answer window runs out unanswered).
-  void start(bool redundant) {
+  void start(bool redundant) { start(redundant, 1, 0, 0); }
+  void start(bool redundant, int user_addr, int user_br, int user_ps) {
     peer_ = std::make_unique<EquipmentLinePeer>(redundant ? sim::Setup::Redundant
                                                           : sim::Setup::Single);
     vp.attach_peer(peer_.get());
-    std::ofstream("zeltra.ini") << "redundant_flag = " << (redundant ? 1 : 0)
-                                << "\nuser_addr = 1\ncom_port = 0\nuser_br = 0\nuser_ps = 0\n"
-                                   "display_type = 0\n";
+    std::ofstream("zeltra.ini") << ini_text(redundant, user_addr, user_br, user_ps);
     ASSERT_EQ(start_up(p), 0);
     ASSERT_EQ(p.screens.current_screen, 1);
+  }
+
+  static std::string ini_text(bool redundant, int user_addr, int user_br, int user_ps) {
+    return "redundant_flag = " + std::to_string(redundant ? 1 : 0) +
+           "\nuser_addr = " + std::to_string(user_addr) + "\ncom_port = 0\nuser_br = " +
+           std::to_string(user_br) + "\nuser_ps = " + std::to_string(user_ps) +
+           "\ndisplay_type = 0\n";
   }
 
   EquipmentLinePeer& peer() { return *peer_; }

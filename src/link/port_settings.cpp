@@ -1,7 +1,7 @@
-#include "core/port_settings.h"
+#include "link/port_settings.h"
 
-#include "core/main_loop.h"
-#include "core/settings.h"
+#include "link/reception.h"
+#include "state/settings_file.h"
 
 namespace zeltra {
 

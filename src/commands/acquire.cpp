@@ -1,0 +1,245 @@
+#include "commands/acquire.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "commands/acquire_probe.h"
+#include "link/decoders.h"
+#include "link/polls.h"
+#include "link/port_settings.h"
+#include "link/reception.h"
+#include "screens/console.h"
+#include "screens/refresh.h"
+#include "state/edit_copies.h"
+#include "state/fields.h"
+#include "state/settings_file.h"
+
+namespace zeltra {
+
+namespace {
+
+// The poll markers of row 24, blanked while a procedure runs.
+void blank_poll_markers(Program& p) {
+  for (int col : {35, 61, 9}) write_at(p, 24, col, "         ");
+}
+
+void start_procedure(Program& p) {
+  clear_reception(p);
+  p.commands.failed_notice_unit = -1;
+  con(p).show_cursor(false);
+  blank_poll_markers(p);
+}
+
+// Every procedure ends with the reception clean, the cursor shown and the edit ended.
+void end_procedure(Program& p) {
+  clear_reception(p);
+  con(p).show_cursor(true);
+  end_field_edit(p);
+}
+
+// The unit's "Acquire Comm? = " value back to "NO ": seven blanks over "WORKING", then the
+// value, in select_colour.
+void show_no(Program& p, int unit) {
+  FieldDesc& f = comm_field(p, unit, 3);
+  set_field_text(f, "NO ");
+  const int select = p.core.colours.select_colour;
+  write_at(p, f.row, f.col, "       ", select);
+  write_at(p, f.row, f.col, f.value, select);
+  f.shown = 1;
+  con(p).set_text_position(f.row, f.col);
+}
+
+// "FAILED" in alarm_colour over the field, whose value is "NO ". The refreshes leave it
+// standing (the field counts as shown) until the operator's next key on this page.
+void show_failed(Program& p, int unit) {
+  FieldDesc& f = comm_field(p, unit, 3);
+  set_field_text(f, "NO ");
+  write_at(p, f.row, f.col, "       ", p.core.colours.select_colour);
+  write_at(p, f.row, f.col, "FAILED", p.core.colours.alarm_colour);
+  f.shown = 1;
+  p.commands.failed_notice_unit = static_cast<int8_t>(unit);
+  con(p).set_text_position(f.row, f.col);
+}
+
+void show_comm_values(Program& p, int unit) {
+  p.screens.current_screen = 3;
+  invalidate_page(p);
+  // The notice of a failed procedure stays on screen through the refresh.
+  if (p.commands.failed_notice_unit >= 0) comm_field(p, p.commands.failed_notice_unit, 3).shown = 1;
+  refresh_comm_values(p, unit);
+}
+
+// ---- the probing search ----
+
+struct Search {
+  int unit;             // 0 the switch unit, 1 the single transceiver
+  const char* command;  // "DLS_" or "PS_"
+  bool pass_over_u;     // a reply holding "U" is a transceiver, not the switch unit
+};
+
+std::string address_text(int address) { return std::to_string(address); }
+
+// What an answered probe found: the unit's texts, then the PC's port and zeltra.ini.
+void take_found(Program& p, const Search& s, const ProbePoint& at) {
+  const uint8_t ps = parity_of_reply(reply_text(p));
+  set_field_text(comm_field(p, s.unit, 1), probe_field_text(at.b));
+  set_field_text(comm_field(p, s.unit, 2), parity_field_text(ps));
+  set_field_text(comm_field(p, s.unit, 0), address_text(at.address));
+  apply_port_settings(p, {at.address, static_cast<uint8_t>(at.b), ps});
+  show_no(p, s.unit);
+  show_comm_values(p, s.unit);
+  empty_reply(p);
+}
+
+// The switch unit's record of the transceivers, read at once from the found address.
+void read_switch_record(Program& p, AcquireSpot spot, const ProbePoint& at) {
+  build_probe_frame(p, address_text(at.address), "PACOS_");
+  if (!run_exchange(p, spot, probe_timeout_ticks(at.b), KeyRule::AfterReply)) return;
+  // The decode copy.
+  const std::string_view reply = reply_text(p);
+  const std::size_t n = reply.size() < kTxBufferSize - 1 ? reply.size() : kTxBufferSize - 1;
+  std::memcpy(p.link.tx_buffer, reply.data(), n);
+  p.link.tx_buffer[n] = '\0';
+  decode_switch_operating(p);
+  const int select = p.core.colours.select_colour;
+  write_at(p, 6, 44, "   ", select);
+  write_at(p, 6, 44, comm_field(p, 1, 0).value, select);
+  write_at(p, 6, 71, "   ", select);
+  write_at(p, 6, 71, comm_field(p, 2, 0).value, select);
+  show_no(p, 0);
+  empty_reply(p);
+}
+
+void probing_search(Program& p, const Search& s) {
+  start_procedure(p);
+  const AcquireSpot spot = acquire_spot(p, s.unit);
+  SerialService& serial = p.platform.serial();
+  serial.set_line_parameters(LineSettings{probe_rate(6), Parity::Even, 7, 2});
+  install_receive_callback(p);
+  serial.set_parity(Parity::Even);
+
+  bool found = false;
+  bool aborted = false;
+  int rate_b = 6;
+  for (const ProbePoint& at : probe_order()) {
+    if (at.b != rate_b) {
+      rate_b = at.b;
+      serial.set_baud_rate(probe_rate(at.b));
+    }
+    build_probe_frame(p, address_text(at.address), s.command);
+    const bool answered = run_exchange(p, spot, probe_timeout_ticks(at.b), KeyRule::AfterReply);
+    // The key itself is left for the keyboard dispatcher.
+    aborted = p.platform.key_waiting();
+    if (answered && !(s.pass_over_u && reply_text(p).find('U') != std::string_view::npos)) {
+      take_found(p, s, at);
+      if (s.unit == 0) read_switch_record(p, spot, at);
+      found = true;
+      break;
+    }
+    if (aborted) break;
+  }
+
+  if (!found) {
+    if (aborted) {
+      // The port goes back to the settings it had before the search.
+      set_line_parameters(p);
+      show_no(p, s.unit);
+    } else {
+      // The port is left at 9600 baud and the even parity of the search, and the settings
+      // say so. zeltra.ini keeps what it had: nothing was found to save.
+      Config& c = p.core.config;
+      c.user_br = 0;
+      c.baud_text = baud_text_of(0);
+      c.user_ps = 0;
+      set_line_parameters(p);
+      show_failed(p, s.unit);
+    }
+  }
+  end_procedure(p);
+  restart_poll_cycle(p);
+}
+
+// ---- asking the switch unit ----
+
+// The text after the first "= " from `from` on, up to the next carriage return (or the
+// reply's end); false when there is no "= ".
+bool line_value(std::string_view reply, std::size_t from, std::string_view& out) {
+  if (from == std::string_view::npos) return false;
+  const auto eq = reply.find("= ", from);
+  if (eq == std::string_view::npos) return false;
+  std::string_view t = reply.substr(eq + 2);
+  const auto end = t.find_first_of("\r]");
+  out = end == std::string_view::npos ? t : t.substr(0, end);
+  return true;
+}
+
+void take_port_report(Program& p, int unit, std::string_view reply) {
+  std::string_view v;
+  if (line_value(reply, 0, v)) {
+    set_field_text(comm_field(p, unit, 0), v);
+    update_field(status_field(p, 0, unit == 1 ? 4 : 5), v);
+  }
+  if (line_value(reply, reply.find("Rate"), v)) set_field_text(comm_field(p, unit, 1), v);
+  if (line_value(reply, reply.find("Par"), v)) set_field_text(comm_field(p, unit, 2), v);
+}
+
+// The acquired unit's slot is the next one the schedule runs, from its start, so that it
+// does not wait for the clock to come round to it.
+void unit_slot_next(Program& p, int unit) {
+  CoreState& c = p.core;
+  c.switch_slot_done = 1;
+  c.unit_a_slot_done = unit == 1 ? 0 : 1;
+  c.unit_b_slot_done = unit == 2 ? 0 : 1;
+  // The thresholds are the schedule's, set for the port's rate, which this procedure keeps.
+  c.tick_counter = static_cast<int8_t>(unit == 1 ? c.unit_a_slot_start : c.unit_b_slot_start);
+}
+
+}  // namespace
+
+void acquire_single_unit(Program& p) { probing_search(p, {1, "PS_", false}); }
+
+void acquire_switch_unit(Program& p) { probing_search(p, {0, "DLS_", true}); }
+
+void acquire_unit_via_switch(Program& p) {
+  const int unit = p.screens.sel_unit == 2 ? 2 : 1;
+  const AcquireSpot spot = acquire_spot(p, unit);
+  start_procedure(p);
+  build_probe_frame(p, comm_field(p, 0, 0).value, unit == 1 ? "POLL_A" : "POLL_B");
+  const bool complete = run_exchange(
+      p, spot, probe_timeout_ticks(p.core.config.user_br), KeyRule::EndsWait);
+  const bool aborted = p.platform.key_waiting();
+  const std::string_view reply = reply_text(p);
+  if (complete && reply.find('?') != std::string_view::npos) {
+    // The switch unit refused the question: the field keeps its value, shown again.
+    FieldDesc& f = comm_field(p, unit, 3);
+    write_at(p, f.row, f.col, "       ", p.core.colours.select_colour);
+    write_at(p, f.row, f.col, f.value, p.core.colours.select_colour);
+  } else if (complete || !aborted) {
+    // "Unable", or no answer within the time-out: the switch unit cannot reach it.
+    if (!complete || reply.find("Unable") != std::string_view::npos) {
+      show_failed(p, unit);
+    } else {
+      take_port_report(p, unit, reply);
+      show_no(p, unit);
+    }
+    show_comm_values(p, unit);
+    unit_slot_next(p, unit);
+  } else {
+    show_no(p, unit);
+  }
+  end_procedure(p);
+}
+
+void clear_acquire_notice(Program& p) {
+  const int unit = p.commands.failed_notice_unit;
+  if (unit < 0) return;
+  p.commands.failed_notice_unit = -1;
+  if (p.screens.current_screen != 3) return;
+  FieldDesc& f = comm_field(p, unit, 3);
+  write_at_keeping_cursor(p, f.row, f.col, "       ", p.core.colours.select_colour);
+  f.shown = 0;
+  refresh_comm_values(p, unit);
+}
+
+}  // namespace zeltra

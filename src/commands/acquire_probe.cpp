@@ -1,0 +1,142 @@
+#include "commands/acquire_probe.h"
+
+#include <cstring>
+
+#include "link/command_codes.h"
+#include "link/frames.h"
+#include "link/reception.h"
+#include "screens/console.h"
+#include "state/fields.h"
+#include "state/waits.h"
+
+namespace zeltra {
+
+namespace {
+
+constexpr int kRateOrder[] = {6, 0, 1, 2, 3, 4, 5};
+constexpr int kBlockSize = 9;
+
+struct Rate {
+  long baud;
+  const char* field_text;
+  int32_t timeout_ticks;
+};
+constexpr Rate kRates[7] = {
+    {9600, "9600", 27}, {4800, "4800", 27}, {2400, "2400", 27},  {1200, "1200", 32},
+    {600, "600 ", 36},  {300, "300 ", 45},  {19200, "19200", 45},
+};
+
+const Rate& rate(int b) { return kRates[b >= 0 && b <= 6 ? b : 0]; }
+
+std::vector<ProbePoint> make_probe_order() {
+  std::vector<ProbePoint> order;
+  for (int first = kFirstProbeAddress; first <= kLastProbeAddress; first += kBlockSize) {
+    for (int b : kRateOrder) {
+      for (int a = first; a < first + kBlockSize && a <= kLastProbeAddress; ++a)
+        order.push_back({a, b});
+    }
+  }
+  return order;
+}
+
+}  // namespace
+
+const std::vector<ProbePoint>& probe_order() {
+  static const std::vector<ProbePoint> order = make_probe_order();
+  return order;
+}
+
+long probe_rate(int b) { return rate(b).baud; }
+const char* probe_field_text(int b) { return rate(b).field_text; }
+int32_t probe_timeout_ticks(int b) { return rate(b).timeout_ticks; }
+
+uint8_t parity_of_reply(std::string_view reply) {
+  const auto q = reply.find('?');
+  if (q == std::string_view::npos) return 0;
+  const auto blank = reply.find(' ');
+  if (blank != q + 1) return 0;  // an error code, not a parity hint
+  return blank + 1 < reply.size() && reply[blank + 1] == ' ' ? 2 : 1;
+}
+
+const char* parity_field_text(uint8_t user_ps) {
+  static constexpr const char* kTexts[3] = {"EV", "OD", "NO"};
+  return kTexts[user_ps <= 2 ? user_ps : 0];
+}
+
+AcquireSpot acquire_spot(Program& p, int unit) {
+  const FieldDesc& f = comm_field(p, unit, 3);
+  return {f.row, f.col};
+}
+
+void blink_working(Program& p, AcquireSpot spot) {
+  clock_step(p);
+  CoreState& c = p.core;
+  if (c.tick_counter == c.cursor_tick) return;
+  c.cursor_tick = c.tick_counter;
+  write_at(p, spot.row, spot.col, (c.tick_counter & 1) ? "WORKING" : "       ");
+  con(p).set_text_position(spot.row, spot.col);
+}
+
+void empty_reply(Program& p) {
+  p.core.reply_buffer[0] = '\0';
+  p.core.reply_write_pos = 0;
+  p.core.reply_complete = 0;
+}
+
+void clear_reception(Program& p) {
+  if (p.link.reply_timer != 0) {
+    p.platform.serial().cancel_timer(p.link.reply_timer);
+    p.link.reply_timer = 0;
+  }
+  // Bytes still queued belong to no exchange; the next command's reply must start afresh.
+  p.platform.serial().flush_receive();
+  empty_reply(p);
+  p.core.reply_timed_out = 0;
+  p.core.rx_data_flag = 0;
+}
+
+void build_probe_frame(Program& p, std::string_view address, std::string_view command) {
+  p.link.tx_buffer[0] = '\0';
+  append_frame_text(p, "<");
+  append_frame_text(p, address);
+  append_frame_text(p, "/");
+  append_frame_text(p, command);
+  append_frame_text(p, "\r");
+}
+
+bool run_exchange(Program& p, AcquireSpot spot, int32_t timeout_ticks, KeyRule keys) {
+  CoreState& c = p.core;
+  empty_reply(p);
+  c.reply_timed_out = 0;
+  // A late reply after the exchange must not be taken for a poll's, nor its time-out mark
+  // a unit silent.
+  p.link.last_command_code = kAcquireProbeCode;
+  transmit_with_timeout(p, timeout_ticks);
+  for (;;) {
+    if (c.rx_data_flag) {
+      c.rx_data_flag = 0;
+      drain_received_bytes(p);
+    }
+    if (c.reply_complete) break;
+    blink_working(p, spot);
+    if (c.reply_timed_out) break;
+    if (keys == KeyRule::EndsWait) {
+      if (p.platform.key_waiting()) break;
+      p.platform.idle(next_half_second_us(p));
+    } else {
+      // The key is looked at once the probe is over; until then it must not wake the wait.
+      p.platform.idle_ignoring_keys(next_half_second_us(p));
+    }
+  }
+  if (p.link.reply_timer != 0) {
+    p.platform.serial().cancel_timer(p.link.reply_timer);
+    p.link.reply_timer = 0;
+  }
+  return c.reply_complete != 0;
+}
+
+std::string_view reply_text(Program& p) {
+  return {p.core.reply_buffer, strnlen(p.core.reply_buffer, kReplyBufferSize)};
+}
+
+}  // namespace zeltra

@@ -1,0 +1,36 @@
+#include "state/settings_file.h"
+
+#include "platform/atomic_file.h"
+#include "state/program_exit.h"
+
+namespace zeltra {
+
+const char* baud_text_of(int user_br) {
+  static constexpr const char* kBaudTexts[] = {"9600", "4800", "2400", "1200",
+                                               "600",  "300",  "19200"};
+  return user_br >= 0 && user_br <= 6 ? kBaudTexts[user_br] : nullptr;
+}
+
+std::string settings_file_text(const Config& c) {
+  std::string s;
+  s += "redundant_flag = " + std::to_string(c.redundant_flag) + "\n";
+  s += "user_addr = " + std::to_string(c.user_addr) + "\n";
+  s += "com_port = " + std::to_string(c.com_port) + "\n";
+  s += "user_br = " + std::to_string(c.user_br) + "\n";
+  s += "user_ps = " + std::to_string(c.user_ps) + "\n";
+  s += "display_type = " + std::to_string(c.display_type) + "\n";
+  return s;
+}
+
+void write_settings_file(Program& p) {
+  switch (save_file_atomically(kSettingsFile, settings_file_text(p.core.config))) {
+    case SaveResult::Ok:
+      return;
+    case SaveResult::CannotOpen:
+      report_error(p, "Cannot open ZELTRA.INI for write");
+    case SaveResult::CannotClose:
+      report_error(p, "Cannot close ZELTRA.INI");
+  }
+}
+
+}  // namespace zeltra
