@@ -161,6 +161,26 @@ std::string set_transceiver_value(Transceiver& t, const std::string& name, const
   return error("no value " + name + " on a transceiver");
 }
 
+// preselect UNIT K UCF DCF UCA DCA, or preselect UNIT K NONE.
+std::string set_preselect(Transceiver& t, const std::vector<std::string>& w) {
+  const char* usage = "preselect UNIT 1-3 UCF DCF UCA DCA (MHz, dB), or preselect UNIT 1-3 NONE";
+  const auto k = w.size() >= 3 ? parse_int_in(w[2], 1, 3) : std::nullopt;
+  if (!k) return error(usage);
+  Preselect& p = t.preselects[*k - 1];
+  if (w.size() == 4 && w[3] == "NONE") {
+    p = Preselect{};
+    if (t.sel == *k) t.sel = 0;
+    return "";
+  }
+  if (w.size() != 7) return error(usage);
+  const auto ucf = parse_fixed(w[3], 1), dcf = parse_fixed(w[4], 1);
+  const auto uca = parse_fixed(w[5], 1), dca = parse_fixed(w[6], 1);
+  if (!ucf || !dcf || !uca || !dca || *ucf > 99999 || *dcf > 99999 || *uca > 254 || *dca > 310)
+    return error(usage);
+  p = Preselect{true, *ucf, *dcf, static_cast<int>(*uca), static_cast<int>(*dca)};
+  return "";
+}
+
 std::string show(const Equipment& eq) {
   auto port = [](const PortSettings& p) {
     return std::string(baud_text(p.baud)) + " " + parity_text(p.parity);
@@ -282,6 +302,10 @@ std::string run(OrderTarget& t, const std::vector<std::string>& raw) {
     eq.apply_auto_switching();
     return "";
   }
+  if (verb == "PRESELECT") {
+    if (*u == UnitId::Switch) return error("the switch unit has no pre-selects");
+    return set_preselect(eq.transceiver(*u), w);
+  }
   if (verb == "SET") {
     if (w.size() != 4) return error("set UNIT NAME VALUE");
     if (auto ref = monitor_ref(eq, *u, w[2])) {
@@ -347,6 +371,7 @@ const char* order_help() {
          "  set UNIT NAME VALUE               UCF DCF UCA DCA RF SEL RFJ RSW LFE LPE XFE,\n"
          "                                    UCT DCT HPT USV UVV DCV DVV TIV (NA allowed),\n"
          "                                    switch: XVA XVB 5V 32V ULS ULM DLS DLM\n"
+         "  preselect UNIT K UCF DCF UCA DCA  store pre-select K (1-3); preselect UNIT K none empties it\n"
          "  add UNIT MONITOR DELTA            move a monitor value\n"
          "  drift UNIT MONITOR LOW HIGH       one step (1 C or 0.1 V) back and forth in LOW..HIGH\n"
          "  garble PERCENT | drop PERCENT     spoil that share of the bytes sent\n"

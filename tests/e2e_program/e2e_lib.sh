@@ -1,6 +1,7 @@
 # Shared by the end-to-end scripts: zeltra in a real terminal (tmux, 80 x 30) against
 # zeltra-sim on a pseudo-terminal. Source it with the two binaries in $zeltra and $sim and a
-# name in $how; it gives the work folder $work and the tmux socket $sock.
+# name in $how (and $setup "single" for the single set-up; redundant otherwise); it gives the
+# work folder $work and the tmux socket $sock.
 work="$(mktemp -d /tmp/zeltra-e2e-XXXXXX)"
 sock="zeltra-e2e-$$-$how"
 cleanup() {
@@ -12,13 +13,15 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; tmux -L "$sock" capture-pane -p -t z 2>/dev/null >&2 || true; exit 1; }
 
-printf 'redundant_flag = 1\nuser_addr = 1\ncom_port = 0\nuser_br = 0\nuser_ps = 0\ndisplay_type = 0\n' \
-  >"$work/zeltra.ini"
+redundant_flag=1 sim_setup=()
+if [ "${setup:-redundant}" = single ]; then redundant_flag=0 sim_setup=(--single); fi
+printf 'redundant_flag = %s\nuser_addr = 1\ncom_port = 0\nuser_br = 0\nuser_ps = 0\ndisplay_type = 0\n' \
+  "$redundant_flag" >"$work/zeltra.ini"
 
 # The simulator reads its orders from a FIFO that this shell keeps open on descriptor 3.
 start_sim() {
   mkfifo "$work/orders"
-  "$sim" --link "$work/tty" --log "$work/sim.log" <"$work/orders" >/dev/null 2>&1 &
+  "$sim" "${sim_setup[@]}" --link "$work/tty" --log "$work/sim.log" <"$work/orders" >/dev/null 2>&1 &
   simpid=$!
   exec 3>"$work/orders"
   for _ in $(seq 100); do [ -e "$work/tty" ] && break; sleep 0.05; done

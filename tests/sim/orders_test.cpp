@@ -40,6 +40,10 @@ TEST_F(OrdersFixture, OrdersShowInTheNextReply) {
       {{"lock S"}, "<1/ULS_B\r", ">1/ULS_REFUSED: UNIT LOCKED\r]"},
       {{"lock A", "unlock A"}, "<2/RF_OFF\r", ">2/RF_OFF\r]"},
       {{"add B UCT 5", "add B UCT -2"}, "<3/PACMS_\r", ">3/PACMS_585362E6EA9D9FF0\r]"},
+      {{"preselect A 2 6300.0 4000 1.5 20.5", "preselect a 1 none"}, "<2/SEL_\r",
+       ">2/SEL_\r 1 None\r 2 UCF=6300.0\rDCF=4000.0\rUCA=1.5\rDCA=20.5\r 3 UCF=6200.0\r"
+       "DCF=3975.0\rUCA=10.0\rDCA=0\r]"},
+      {{"preselect B 3 none"}, "<3/PGM_\r", ">3/PGM_1 PROG 2 NONE 3 NONE\r]"},
   };
   for (const Row& r : rows) {
     eq.reset(Setup::Redundant);
@@ -64,7 +68,9 @@ TEST_F(OrdersFixture, BadOrdersAreRefusedAndChangeNothing) {
   for (const char* bad : {"fault A NOPE on", "fault A UL maybe", "na A RST on", "na S XVA on",
                           "set A UCT 300", "set A USV abc", "address A 0", "address A 256",
                           "line S 1234 EV", "line S 9600 XX", "frobnicate", "fault C UL on",
-                          "set S UCF 6200.0", "garble 101", "drift A UCT 40 30"}) {
+                          "set S UCF 6200.0", "garble 101", "drift A UCT 40 30",
+                          "preselect S 1 none", "preselect A 4 none", "preselect A 1 6300.0",
+                          "preselect A 1 6300.0 4000.0 25.5 0", "preselect A 2 x 4000 1 1"}) {
     EXPECT_EQ(order(bad).rfind("error:", 0), 0u) << bad;
   }
   Equipment fresh;
