@@ -1,6 +1,7 @@
 #include "commands/acquire_probe.h"
 
 #include <cstring>
+#include <string>
 
 #include "link/command_codes.h"
 #include "link/frames.h"
@@ -88,6 +89,9 @@ void clear_reception(Program& p) {
     p.platform.serial().cancel_timer(p.link.reply_timer);
     p.link.reply_timer = 0;
   }
+  // A command whose reply and time-out are thrown away here is outstanding no more; left
+  // set, it would hold the poll schedule for good.
+  p.link.command_outstanding = 0;
   // Bytes still queued belong to no exchange; the next command's reply must start afresh.
   p.platform.serial().flush_receive();
   empty_reply(p);
@@ -104,20 +108,56 @@ void build_probe_frame(Program& p, std::string_view address, std::string_view co
   append_frame_text(p, "\r");
 }
 
+namespace {
+
+// What an answer to the frame in tx_buffer begins with: ">", the address, "/" and the
+// mnemonic with its "_" (the frame's text from its second character up to the first "_").
+std::string expected_echo(Program& p) {
+  const std::string_view frame(p.link.tx_buffer, strnlen(p.link.tx_buffer, kTxBufferSize));
+  const auto underscore = frame.find('_');
+  if (frame.empty() || underscore == std::string_view::npos) return ">";
+  return ">" + std::string(frame.substr(1, underscore));
+}
+
+// A complete reply that carries the echo is moved to the front of the reply buffer (true).
+// Otherwise the first reply in the buffer (the tail of an older one, line noise) is dropped
+// and whatever followed it waits for its own "]".
+bool keep_answer(Program& p, std::string_view echo) {
+  CoreState& c = p.core;
+  std::string_view text(c.reply_buffer, strnlen(c.reply_buffer, kReplyBufferSize));
+  const auto end = text.find(']');
+  const auto at = text.find(echo);
+  if (at != std::string_view::npos && end != std::string_view::npos && at < end) {
+    std::memmove(c.reply_buffer, c.reply_buffer + at, text.size() - at + 1);
+    c.reply_write_pos = text.size() - at;
+    return true;
+  }
+  const std::size_t rest = end == std::string_view::npos ? 0 : text.size() - end - 1;
+  std::memmove(c.reply_buffer, c.reply_buffer + text.size() - rest, rest + 1);
+  c.reply_write_pos = rest;
+  c.reply_complete = text.substr(text.size() - rest).find(']') != std::string_view::npos;
+  return false;
+}
+
+}  // namespace
+
 bool run_exchange(Program& p, AcquireSpot spot, int32_t timeout_ticks, KeyRule keys) {
   CoreState& c = p.core;
+  const std::string echo = expected_echo(p);
   empty_reply(p);
   c.reply_timed_out = 0;
   // A late reply after the exchange must not be taken for a poll's, nor its time-out mark
   // a unit silent.
   p.link.last_command_code = kAcquireProbeCode;
   transmit_with_timeout(p, timeout_ticks);
+  bool answered = false;
   for (;;) {
     if (c.rx_data_flag) {
       c.rx_data_flag = 0;
       drain_received_bytes(p);
     }
-    if (c.reply_complete) break;
+    while (c.reply_complete && !answered) answered = keep_answer(p, echo);
+    if (answered) break;
     blink_working(p, spot);
     if (c.reply_timed_out) break;
     if (keys == KeyRule::EndsWait) {
@@ -132,7 +172,7 @@ bool run_exchange(Program& p, AcquireSpot spot, int32_t timeout_ticks, KeyRule k
     p.platform.serial().cancel_timer(p.link.reply_timer);
     p.link.reply_timer = 0;
   }
-  return c.reply_complete != 0;
+  return answered;
 }
 
 std::string_view reply_text(Program& p) {

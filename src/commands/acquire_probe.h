@@ -52,7 +52,7 @@ void blink_working(Program& p, AcquireSpot spot);
 // Empties the reply buffer and clears reply_complete.
 void empty_reply(Program& p);
 // Leaves reception clean: reply buffer empty, reply_complete, reply_timed_out and
-// rx_data_flag clear, no reply countdown running.
+// rx_data_flag clear, no reply countdown running and no command outstanding.
 void clear_reception(Program& p);
 
 // Puts "<", the address text, "/", the command and a carriage return in tx_buffer.
@@ -66,8 +66,10 @@ enum class KeyRule {
 
 // Sends the frame in tx_buffer with a reply time-out of `timeout_ticks` (not counted as an
 // outstanding command), then collects the reply, blinking at the spot and idling between
-// events, until the reply is complete, the time-out runs out, or (EndsWait) a key waits.
-// The reply timer is cancelled. True when the reply is complete.
+// events, until the answer is complete, the time-out runs out, or (EndsWait) a key waits.
+// The answer is a reply that echoes the frame's address and mnemonic (">1/PS_"); anything
+// else that ends in "]" (the tail of an older reply) is dropped and the wait goes on. The
+// reply timer is cancelled. True when the answer came; it then starts the reply buffer.
 bool run_exchange(Program& p, AcquireSpot spot, int32_t timeout_ticks, KeyRule keys);
 
 // The rest of the reply buffer as text.

@@ -30,14 +30,14 @@ class Acquire : public ProgramOnTheLine {
     ASSERT_EQ(p.screens.current_screen, 3);
   }
 
-  // Runs a procedure from a quiet line (no poll outstanding, as when Enter is handled) and
-  // returns the frames the PC sent meanwhile, without "<" and CR.
+  // Runs a procedure, by default from a quiet line (no poll outstanding, as when Enter is
+  // handled), and returns the frames the PC sent meanwhile, without "<" and CR.
   void quiet_line() {
     while (p.link.command_outstanding) run_for(kSecond / 10);
   }
   template <typename F>
-  std::vector<std::string> run_procedure(int sel_unit, F procedure) {
-    quiet_line();
+  std::vector<std::string> run_procedure(int sel_unit, F procedure, bool from_quiet_line = true) {
+    if (from_quiet_line) quiet_line();
     p.screens.sel_unit = sel_unit;
     const std::size_t from = vp.bytes_written().size();
     procedure(p);
@@ -59,6 +59,7 @@ class Acquire : public ProgramOnTheLine {
     EXPECT_EQ(p.core.reply_timed_out, 0);
     EXPECT_EQ(p.link.reply_timer, 0);
     EXPECT_EQ(vp.virtual_serial().next_tick_due_us(), INT64_MAX) << "a countdown still runs";
+    EXPECT_EQ(p.link.command_outstanding, 0);
     EXPECT_EQ(p.commands.field_edit_active, 0);
   }
 
@@ -159,6 +160,18 @@ TEST_F(Acquire, SingleTransceiverAt3And9600IsFoundAndPolled) {
   ASSERT_FALSE(replies.empty());
   EXPECT_EQ(replies.front(), ">3/ET_TRX-4400 SW_2.0\r]");
   EXPECT_EQ(text_at(2, 37, 15), "TRX-4400 SW_2.0");
+}
+
+TEST_F(Acquire, ThePollReplyUnderWayWhenTheSearchStartsIsNotTakenForAnAnswer) {
+  start_on_comm_page(false);
+  // The poll's reply is still coming when the first probe (at 19200) goes out.
+  while (!p.link.command_outstanding) run_for(kSecond / 20);
+  const auto sent = run_procedure(1, acquire_single_unit, false);
+  EXPECT_EQ(sent.size(), 10u);
+  expect_port(9600, Parity::Even, 7);
+  EXPECT_EQ(p.core.config.user_br, 0);
+  expect_clean_reception();
+  EXPECT_FALSE(answered_polls(5 * kSecond).empty());
 }
 
 TEST_F(Acquire, SwitchUnitAtOddParityAnd2400IsFoundWithItsTransceiverRecord) {
