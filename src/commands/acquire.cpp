@@ -13,6 +13,7 @@
 #include "screens/refresh.h"
 #include "state/edit_copies.h"
 #include "state/fields.h"
+#include "state/line_texts.h"
 #include "state/settings_file.h"
 
 namespace zeltra {
@@ -63,7 +64,7 @@ void show_failed(Program& p, int unit) {
 }
 
 void show_comm_values(Program& p, int unit) {
-  p.screens.current_screen = 3;
+  p.screens.current_screen = kCommScreen;
   invalidate_page(p);
   // The notice of a failed procedure stays on screen through the refresh.
   if (p.commands.failed_notice_unit >= 0) comm_field(p, p.commands.failed_notice_unit, 3).shown = 1;
@@ -133,7 +134,7 @@ void probing_search(Program& p, const Search& s) {
     aborted = p.platform.key_waiting();
     if (answered && !(s.pass_over_u && reply_text(p).find('U') != std::string_view::npos)) {
       take_found(p, s, at);
-      if (s.unit == 0) read_switch_record(p, spot, at);
+      if (s.unit == kSwitchUnit) read_switch_record(p, spot, at);
       found = true;
       break;
     }
@@ -178,7 +179,7 @@ void take_port_report(Program& p, int unit, std::string_view reply) {
   std::string_view v;
   if (line_value(reply, 0, v)) {
     set_field_text(comm_field(p, unit, 0), v);
-    update_field(status_field(p, 0, unit == 1 ? 4 : 5), v);
+    update_field(status_field(p, 0, unit == kUnitA ? 4 : 5), v);
   }
   if (line_value(reply, reply.find("Rate"), v)) set_field_text(comm_field(p, unit, 1), v);
   if (line_value(reply, reply.find("Par"), v)) set_field_text(comm_field(p, unit, 2), v);
@@ -189,10 +190,10 @@ void take_port_report(Program& p, int unit, std::string_view reply) {
 void unit_slot_next(Program& p, int unit) {
   CoreState& c = p.core;
   c.switch_slot_done = 1;
-  c.unit_a_slot_done = unit == 1 ? 0 : 1;
-  c.unit_b_slot_done = unit == 2 ? 0 : 1;
+  c.unit_a_slot_done = unit == kUnitA ? 0 : 1;
+  c.unit_b_slot_done = unit == kUnitB ? 0 : 1;
   // The thresholds are the schedule's, set for the port's rate, which this procedure keeps.
-  c.tick_counter = static_cast<int8_t>(unit == 1 ? c.unit_a_slot_start : c.unit_b_slot_start);
+  c.tick_counter = static_cast<int8_t>(unit == kUnitA ? c.unit_a_slot_start : c.unit_b_slot_start);
 }
 
 }  // namespace
@@ -202,10 +203,10 @@ void acquire_single_unit(Program& p) { probing_search(p, {1, "PS_", false}); }
 void acquire_switch_unit(Program& p) { probing_search(p, {0, "DLS_", true}); }
 
 void acquire_unit_via_switch(Program& p) {
-  const int unit = p.screens.sel_unit == 2 ? 2 : 1;
+  const int unit = p.screens.sel_unit == kUnitB ? kUnitB : kUnitA;
   const AcquireSpot spot = acquire_spot(p, unit);
   start_procedure(p);
-  build_probe_frame(p, comm_field(p, 0, 0).value, unit == 1 ? "POLL_A" : "POLL_B");
+  build_probe_frame(p, comm_field(p, 0, 0).value, unit == kUnitA ? "POLL_A" : "POLL_B");
   const bool complete = run_exchange(
       p, spot, probe_timeout_ticks(p.core.config.user_br), KeyRule::EndsWait);
   const bool aborted = p.platform.key_waiting();
@@ -235,7 +236,7 @@ void clear_acquire_notice(Program& p) {
   const int unit = p.commands.failed_notice_unit;
   if (unit < 0) return;
   p.commands.failed_notice_unit = -1;
-  if (p.screens.current_screen != 3) return;
+  if (p.screens.current_screen != kCommScreen) return;
   FieldDesc& f = comm_field(p, unit, 3);
   write_at_keeping_cursor(p, f.row, f.col, "       ", p.core.colours.select_colour);
   f.shown = 0;

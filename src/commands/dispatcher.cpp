@@ -12,6 +12,7 @@
 #include "screens/selection.h"
 #include "state/edit_copies.h"
 #include "state/fields.h"
+#include "state/line_texts.h"
 
 namespace zeltra {
 
@@ -23,9 +24,9 @@ void go_to_field_page(Program& p, int screen) {
   con(p).clear_screen();
   p.screens.current_screen = screen;
   invalidate_page(p);
-  if (screen == 1) {
+  if (screen == kStatusScreen) {
     build_status_screen(p);
-  } else if (screen == 2) {
+  } else if (screen == kPreselectScreen) {
     build_preselect_screen(p);
   } else {
     build_comm_screen(p);
@@ -44,7 +45,7 @@ bool page_key(Program& p, int scan) {
     case keys::kF1:
     case keys::kF2:
     case keys::kF3:
-      if (!editing(p)) go_to_field_page(p, scan - keys::kF1 + 1);
+      if (!editing(p)) go_to_field_page(p, kStatusScreen + (scan - keys::kF1));
       return true;
     case keys::kF4:
     case keys::kAltX:
@@ -65,7 +66,7 @@ void extended_on_field_page(Program& p, int scan) {
   if (page_key(p, scan)) return;
   switch (scan) {
     case keys::kF6:
-      if (p.screens.current_screen == 1 && !editing(p)) {
+      if (p.screens.current_screen == kStatusScreen && !editing(p)) {
         clear_fault_marks(p);
         p.link.fault_reread_request = 1;
       }
@@ -133,18 +134,18 @@ void extended_on_key_page(Program& p, int scan) {
 
 void dispatch_extended(Program& p, int scan) {
   switch (p.screens.current_screen) {
-    case 1:
-    case 2:
-    case 3:
+    case kStatusScreen:
+    case kPreselectScreen:
+    case kCommScreen:
       extended_on_field_page(p, scan);
       break;
-    case 4:
+    case kTerminalScreen:
       extended_on_terminal_page(p, scan);
       break;
-    case 5:
+    case kFaultLogScreen:
       extended_on_fault_page(p, scan);
       break;
-    case 6:
+    case kKeysScreen:
       extended_on_key_page(p, scan);
       break;
     default:
@@ -154,22 +155,9 @@ void dispatch_extended(Program& p, int scan) {
 
 void dispatch_character(Program& p, int code) {
   const int screen = p.screens.current_screen;
-  if (screen < 1 || screen > 3) return;  // terminal-page typing comes with terminal mode
+  if (!is_field_page(screen)) return;  // terminal-page typing comes with terminal mode
   if (code == keys::kTab && !editing(p)) next_unit_column(p);
   // Editing keys (characters, Space, Backspace, Esc, Enter) come with field editing.
-}
-
-const char* parity_text(int user_ps) {
-  switch (user_ps) {
-    case 0:
-      return "EV";
-    case 1:
-      return "OD";
-    case 2:
-      return "NO";
-    default:
-      return nullptr;
-  }
 }
 
 // An address whose decimal text does not fit the field keeps the field's text.
@@ -204,8 +192,8 @@ void dispatch_key(Program& p) {
 
 void fill_comm_texts(Program& p) {
   const Config& cfg = p.core.config;
-  const char* parity = parity_text(cfg.user_ps);
-  if (cfg.redundant_flag != 0) {
+  const char* parity = parity_text_of(cfg.user_ps);
+  if (redundant(p)) {
     set_address(comm_field(p, 0, 0), cfg.user_addr);
     if (cfg.user_addr <= 253) {
       set_address(comm_field(p, 1, 0), cfg.user_addr + 1L);

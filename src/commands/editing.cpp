@@ -1,23 +1,15 @@
 #include "commands/editing.h"
 
-#include <cstring>
-
 #include "screens/selection.h"
 #include "state/edit_copies.h"
 
 namespace zeltra {
 
-namespace {
-
-bool redundant(const Program& p) { return p.core.config.redundant_flag != 0; }
-
-}  // namespace
-
 void select_first_field(Program& p) {
   ScreenState& s = p.screens;
   const int screen = s.current_screen;
-  if (screen < 1 || screen > 3) return;
-  s.sel_unit = (redundant(p) && screen != 2) ? 0 : 1;
+  if (!is_field_page(screen)) return;
+  s.sel_unit = (redundant(p) && screen != kPreselectScreen) ? 0 : 1;
   s.sel_entry = 0;
   cursor_to_field_start(p);
   load_field(p);
@@ -26,11 +18,11 @@ void select_first_field(Program& p) {
 void next_unit_column(Program& p) {
   ScreenState& s = p.screens;
   const int screen = s.current_screen;
-  if (screen < 1 || screen > 3) return;
+  if (!is_field_page(screen)) return;
   if (!redundant(p)) {
-    s.sel_unit = 1;
-  } else if (screen == 2) {
-    s.sel_unit = s.sel_unit == 1 ? 2 : 1;
+    s.sel_unit = kUnitA;
+  } else if (screen == kPreselectScreen) {
+    s.sel_unit = s.sel_unit == kUnitA ? kUnitB : kUnitA;
   } else {
     s.sel_unit = (s.sel_unit + 1) % 3;
   }

@@ -16,11 +16,6 @@ namespace zeltra {
 
 namespace {
 
-void empty_reply_buffer(CoreState& c) {
-  c.reply_buffer[0] = '\0';
-  c.reply_write_pos = 0;
-}
-
 void cancel_reply_timer(Program& p) {
   if (p.link.reply_timer != 0) {
     p.platform.serial().cancel_timer(p.link.reply_timer);
@@ -47,7 +42,7 @@ void handle_complete_reply(Program& p) {
 
 void handle_reply_timeout(Program& p) {
   const int screen = p.screens.current_screen;
-  if (screen >= 1 && screen <= 3) {
+  if (is_field_page(screen)) {
     if (p.commands.field_edit_active) {
       end_field_edit(p);
     } else {
@@ -88,7 +83,9 @@ PassResult main_loop_pass(Program& p) {
   if (c.rx_data_flag) {
     c.rx_data_flag = 0;
     const int screen = p.screens.current_screen;
-    if (screen == 4 || (screen == 3 && p.screens.sel_entry == 2)) set_line_parameters(p);
+    if (screen == kTerminalScreen || (screen == kCommScreen && p.screens.sel_entry == 2)) {
+      set_line_parameters(p);
+    }
     drain_received_bytes(p);
     busy = true;
   }

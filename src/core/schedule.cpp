@@ -20,11 +20,12 @@ void show_marker(Program& p, int col) {
   static constexpr int kStatusCols[] = {9, 43, 69};
   static constexpr int kOtherCols[] = {9, 35, 61};
   const int screen = p.screens.current_screen;
-  const int* cols = screen == 1 ? kStatusCols : kOtherCols;
+  const int* cols = screen == kStatusScreen ? kStatusCols : kOtherCols;
   const int colour = p.core.colours.text_colour;
   for (int i = 0; i < 3; ++i) {
     if (cols[i] == col) continue;
-    if (screen == 2 && cols[i] == 9) continue;  // the pre-select page has no switch column
+    // The pre-select page has no switch column.
+    if (screen == kPreselectScreen && cols[i] == 9) continue;
     write_at_keeping_cursor(p, 24, cols[i], kNoMarker, colour);
   }
   write_at_keeping_cursor(p, 24, col, kMarker, colour);
@@ -58,7 +59,7 @@ const ScreenPolls& polls_of(int screen) {
                                       9, 35, 61};
   static const ScreenPolls kComm{poll_switch_comm, poll_unit_a_comm, poll_unit_b_comm,
                                  9, 35, 61};
-  return screen == 1 ? kStatus : screen == 2 ? kPreselect : kComm;
+  return screen == kStatusScreen ? kStatus : screen == kPreselectScreen ? kPreselect : kComm;
 }
 
 }  // namespace
@@ -76,7 +77,7 @@ bool run_poll_schedule(Program& p) {
   LinkState& l = p.link;
   // The re-reads are for the status page; one that waits for it must not hold the other
   // pages' polls.
-  const bool on_status_page = p.screens.current_screen == 1;
+  const bool on_status_page = p.screens.current_screen == kStatusScreen;
   if (on_status_page && l.command_outstanding == 0 && l.status_reread_request != 0) {
     reread_operating_status(p);
     return true;
@@ -87,15 +88,14 @@ bool run_poll_schedule(Program& p) {
   }
   if (l.command_outstanding == 1 || p.commands.field_edit_active) return false;
   const int screen = p.screens.current_screen;
-  if (screen < 1 || screen > 3) return false;
+  if (!is_field_page(screen)) return false;
 
   set_schedule_thresholds(p);
   const ScreenPolls& polls = polls_of(screen);
-  const bool redundant = c.config.redundant_flag != 0;
   const int t = c.tick_counter;
   if (t < c.unit_a_slot_start && c.switch_slot_done == 0) {
-    c.polled_unit = 0;
-    if (redundant && polls.switch_poll != nullptr) {
+    c.polled_unit = kSwitchUnit;
+    if (redundant(p) && polls.switch_poll != nullptr) {
       show_marker(p, polls.switch_col);
       polls.switch_poll(p);
     } else {
@@ -104,14 +104,14 @@ bool run_poll_schedule(Program& p) {
     return true;
   }
   if (t >= c.unit_a_slot_start && c.unit_a_slot_done == 0) {
-    c.polled_unit = 1;
+    c.polled_unit = kUnitA;
     show_marker(p, polls.unit_a_col);
     polls.unit_a_poll(p);
     return true;
   }
   if (t >= c.unit_b_slot_start && c.unit_b_slot_done == 0) {
-    c.polled_unit = 2;
-    if (redundant) {
+    c.polled_unit = kUnitB;
+    if (redundant(p)) {
       show_marker(p, polls.unit_b_col);
       polls.unit_b_poll(p);
     } else {
@@ -130,13 +130,13 @@ void mark_silent_unit(Program& p) {
   const int code = p.link.last_command_code;
   int unit = -1;
   if ((code >= 1 && code <= 4) || (code >= 31 && code <= 34)) {
-    unit = 0;
+    unit = kSwitchUnit;
   } else if ((code >= 5 && code <= 8) || code == 21 || (code >= 35 && code <= 40) ||
              code == 50 || code == 60 || code == 70 || code == 80) {
-    unit = 1;
+    unit = kUnitA;
   } else if ((code >= 9 && code <= 12) || code == 22 || (code >= 41 && code <= 46) ||
              code == 51 || code == 61 || code == 71 || code == 81) {
-    unit = 2;
+    unit = kUnitB;
   }
   // A code outside the three groups names no unit (only a command sent before the first
   // poll could leave one): nothing to mark.

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "state/line_texts.h"
 
 namespace zeltra {
 
@@ -97,10 +98,10 @@ void baud_answer(Config& c, std::string_view a) {
 }
 
 uint8_t parity_answer(std::string_view a) {
-  if (contains(a, "V") || contains(a, "v")) return 0;
-  if (contains(a, "D") || contains(a, "d")) return 1;
-  if (contains(a, "N") || contains(a, "n")) return 2;
-  return 0;
+  if (contains(a, "V") || contains(a, "v")) return kEvenParity7;
+  if (contains(a, "D") || contains(a, "d")) return kOddParity7;
+  if (contains(a, "N") || contains(a, "n")) return kNoParity8;
+  return kEvenParity7;
 }
 
 uint8_t display_answer(std::string_view a) { return !a.empty() && a[0] == '2' ? 1 : 0; }

@@ -10,6 +10,7 @@
 #include "core/main_loop.h"
 #include "core/settings.h"
 #include "core/shutdown.h"
+#include "link/reception.h"
 #include "platform/keyboard.h"
 #include "screens/banner.h"
 #include "screens/console.h"
@@ -79,7 +80,7 @@ void set_poll_state(Program& p) {
   l.unit_a_step = 1;
   l.unit_b_step = 1;
   l.first_pass = 1;
-  l.fault_reread_step = c.config.redundant_flag ? 0 : 2;
+  l.fault_reread_step = redundant(p) ? 0 : 2;
 }
 
 }  // namespace
@@ -139,8 +140,7 @@ int start_up(Program& p) {
   build_status_screen(p);
   load_field(p);
   p.commands.last_key[1] = 0;
-  p.core.reply_write_pos = 0;
-  p.core.reply_buffer[0] = '\0';
+  empty_reply_buffer(p.core);
 
   set_poll_state(p);
   init_fault_log(p);

@@ -1,4 +1,3 @@
-#include <array>
 #include <string>
 
 #include "link/conversions.h"
@@ -6,14 +5,11 @@
 #include "link/decoders.h"
 #include "state/edit_copies.h"
 #include "state/fields.h"
+#include "state/line_texts.h"
 
 namespace zeltra {
 
 namespace {
-
-constexpr std::array<const char*, 7> kBaudTexts = {"9600 ", "4800 ", "2400 ", "1200 ",
-                                                   "600  ", "300  ", "19200"};
-constexpr std::array<const char*, 3> kParityTexts = {"EV", "OD", "NO"};
 
 // The text from `skip` characters after the first `marker` of the reply up to the next CR;
 // empty when the marker is missing or the text would start past the end.
@@ -42,11 +38,19 @@ void take_address(Program& p, int entry, int unit, char c1, char c2) {
   if (changed) set_field_text(comm_field(p, unit, 0), text);
 }
 
-void take_code(FieldDesc& f, char c, std::size_t table_size, const char* const* table) {
+// A BR or PS code digit as its text, blank-filled to `width`; nothing for a digit without one.
+void take_code(FieldDesc& f, char c, const char* (*text_of)(int), std::size_t width) {
   if (c < '0' || c > '9') return;
-  const std::size_t code = static_cast<std::size_t>(c - '0');
-  if (code < table_size) set_field_text(f, table[code]);
+  const char* text = text_of(c - '0');
+  if (text == nullptr) return;
+  std::string filled = text;
+  if (filled.size() < width) filled.resize(width, ' ');
+  set_field_text(f, filled);
 }
+
+// The comm/util page shows a rate in five places.
+constexpr std::size_t kBaudWidth = 5;
+constexpr std::size_t kParityWidth = 2;
 
 }  // namespace
 
@@ -54,7 +58,7 @@ void decode_switch_id(Program& p) {
   const std::string_view reply = decode::copy(p);
   if (decode::is_error(reply) || reply.size() <= 13) return;
   decode::show_unit_id(p, 0, marked_text(reply, '-', 2));
-  p.link.no_comm[0] = 0;
+  p.link.no_comm[kSwitchUnit] = 0;
   p.link.snapshot_pending = 1;
   take_transceiver_id(p, reply, 'A', 1);
   take_transceiver_id(p, reply, 'B', 2);
@@ -73,10 +77,10 @@ void decode_switch_operating(Program& p) {
   if (decode::has_pair(v, 2)) take_address(p, 4, 1, v[2], v[3]);
   if (decode::has_pair(v, 4)) take_address(p, 5, 2, v[4], v[5]);
   if (decode::has(v, 6)) {
-    take_code(comm_field(p, 1, 1), v[6], kBaudTexts.size(), kBaudTexts.data());
-    if (decode::has(v, 7)) take_code(comm_field(p, 1, 2), v[7], kParityTexts.size(), kParityTexts.data());
-    if (decode::has(v, 8)) take_code(comm_field(p, 2, 1), v[8], kBaudTexts.size(), kBaudTexts.data());
-    if (decode::has(v, 9)) take_code(comm_field(p, 2, 2), v[9], kParityTexts.size(), kParityTexts.data());
+    take_code(comm_field(p, 1, 1), v[6], baud_text_of, kBaudWidth);
+    if (decode::has(v, 7)) take_code(comm_field(p, 1, 2), v[7], parity_text_of, kParityWidth);
+    if (decode::has(v, 8)) take_code(comm_field(p, 2, 1), v[8], baud_text_of, kBaudWidth);
+    if (decode::has(v, 9)) take_code(comm_field(p, 2, 2), v[9], parity_text_of, kParityWidth);
   }
   if (p.link.snapshot_pending) {
     load_field(p);

@@ -11,11 +11,11 @@ namespace zeltra {
 
 namespace {
 
-int target_unit(Program& p) { return p.core.polled_unit == 1 ? 1 : 2; }
+int target_unit(Program& p) { return p.core.polled_unit == kUnitA ? kUnitA : kUnitB; }
 
 // Tenths per frequency count: 1 MHz on software 2.0, else 2.5 MHz.
 int frequency_step(Program& p) {
-  for (int unit = 1; unit <= 2; ++unit) {
+  for (int unit = kUnitA; unit <= kUnitB; ++unit) {
     const std::string_view id(p.screens.unit_id_text[unit],
                               strnlen(p.screens.unit_id_text[unit], kUnitIdSize));
     if (id.find("TRX-4400 SW_2.0") != std::string_view::npos) return 10;
@@ -47,7 +47,7 @@ void decode_unit_id(Program& p, int unit) {
   if (decode::is_error(reply) || reply.size() <= 13) return;
   decode::show_unit_id(p, unit, decode::value(p));
   p.link.no_comm[unit] = 0;
-  if (unit == 1) p.link.snapshot_pending = 1;
+  if (unit == kUnitA) p.link.snapshot_pending = 1;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "link/reception.h"
 #include "state/fields.h"
 
 namespace zeltra {
@@ -9,7 +10,7 @@ namespace zeltra {
 namespace {
 
 bool editing_address(Program& p) {
-  return p.commands.field_edit_active && p.screens.current_screen == 3 &&
+  return p.commands.field_edit_active && p.screens.current_screen == kCommScreen &&
          p.screens.sel_entry == 0;
 }
 
@@ -39,7 +40,7 @@ void append_frame_text(Program& p, std::string_view text) {
 }
 
 void begin_switch_frame(Program& p) {
-  if (editing_address(p) && p.screens.sel_unit == 0) {
+  if (editing_address(p) && p.screens.sel_unit == kSwitchUnit) {
     start_frame(p, saved_text(p));
     return;
   }
@@ -48,8 +49,8 @@ void begin_switch_frame(Program& p) {
 
 void begin_unit_a_frame(Program& p) {
   if (editing_address(p)) {
-    if (p.core.config.redundant_flag) {
-      if (p.screens.sel_unit == 1) {
+    if (redundant(p)) {
+      if (p.screens.sel_unit == kUnitA) {
         start_frame(p, own_address(p, 0));
         return;
       }
@@ -62,7 +63,7 @@ void begin_unit_a_frame(Program& p) {
 }
 
 void begin_unit_b_frame(Program& p) {
-  if (editing_address(p) && p.core.config.redundant_flag && p.screens.sel_unit == 2) {
+  if (editing_address(p) && redundant(p) && p.screens.sel_unit == kUnitB) {
     start_frame(p, own_address(p, 0));
     return;
   }
@@ -97,10 +98,7 @@ void transmit_with_timeout(Program& p, int32_t timeout_ticks) {
   s.flush_receive();
   // Bytes collected before this frame went out (line noise, the tail of a dropped reply)
   // belong to no reply of it; left in place they would be glued to the front of its reply.
-  if (p.core.reply_complete == 0) {
-    p.core.reply_buffer[0] = '\0';
-    p.core.reply_write_pos = 0;
-  }
+  if (p.core.reply_complete == 0) empty_reply_buffer(p.core);
   s.transmit_hold(true);
   s.flush_transmit();
   const std::size_t len = strnlen(p.link.tx_buffer, kTxBufferSize);

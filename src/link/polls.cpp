@@ -17,12 +17,12 @@ constexpr int kUnitStatusLastStep = 6;
 constexpr int kUnitCommLastStep = 10;
 
 uint8_t& step_of(Program& p, int unit) {
-  if (unit == 0) return p.link.switch_step;
-  return unit == 1 ? p.link.unit_a_step : p.link.unit_b_step;
+  if (unit == kSwitchUnit) return p.link.switch_step;
+  return unit == kUnitA ? p.link.unit_a_step : p.link.unit_b_step;
 }
 
 uint8_t& extra_pending_of(Program& p, int unit) {
-  return unit == 1 ? p.link.unit_a_extra_pending : p.link.unit_b_extra_pending;
+  return unit == kUnitA ? p.link.unit_a_extra_pending : p.link.unit_b_extra_pending;
 }
 
 // Moves the unit's counter for a counting sequence and returns the new step.
@@ -88,10 +88,10 @@ std::string_view address_text(Program& p, int unit) {
 }
 
 bool duplicate_address(Program& p, int unit) {
-  const int other = unit == 1 ? 2 : 1;
+  const int other = unit == kUnitA ? kUnitB : kUnitA;
   const std::string_view own = address_text(p, unit);
   if (own != address_text(p, 0) && own != address_text(p, other)) return false;
-  write_at_keeping_cursor(p, 2, unit == 1 ? 37 : 63, "Duplicate Address",
+  write_at_keeping_cursor(p, 2, unit == kUnitA ? 37 : 63, "Duplicate Address",
                           p.core.colours.alarm_colour);
   p.link.no_comm[unit] = 1;
   close_slot(p, unit);
@@ -106,13 +106,13 @@ constexpr UnitCodes kUnitCodes[2] = {
     {5, 6, 7, 8, 21, 35, 36, 37, 38, 39, 40, 50, 60, 70, 80},
     {9, 10, 11, 12, 22, 41, 42, 43, 44, 45, 46, 51, 61, 71, 81},
 };
-const UnitCodes& codes_of(int unit) { return kUnitCodes[unit == 1 ? 0 : 1]; }
+const UnitCodes& codes_of(int unit) { return kUnitCodes[unit == kUnitA ? 0 : 1]; }
 
 void poll_unit_status(Program& p, int unit) {
   if (duplicate_address(p, unit)) return;
   const UnitCodes& k = codes_of(unit);
   const int step = advance_step(p, unit, kUnitStatusLastStep);
-  start_call(p, 1);
+  start_call(p, kStatusScreen);
   switch (step) {
     case 1:
       send(p, unit, k.et, "ET_");
@@ -144,7 +144,7 @@ void poll_unit_preselect(Program& p, int unit) {
   const UnitCodes& k = codes_of(unit);
   uint8_t& s = step_of(p, unit);
   s = p.link.no_comm[unit] ? 1 : 2;
-  start_call(p, 2);
+  start_call(p, kPreselectScreen);
   if (s == 1) {
     send(p, unit, k.et, "ET_");
   } else {
@@ -156,7 +156,7 @@ void poll_unit_preselect(Program& p, int unit) {
 void poll_unit_comm(Program& p, int unit) {
   const UnitCodes& k = codes_of(unit);
   const int step = advance_step(p, unit, kUnitCommLastStep);
-  start_call(p, 3);
+  start_call(p, kCommScreen);
   if (step == 1) {
     send(p, unit, k.et, "ET_");
     first_pass_rule(p, unit);
@@ -186,7 +186,7 @@ void poll_unit_comm(Program& p, int unit) {
 
 void poll_switch_status(Program& p) {
   const int step = advance_step(p, 0, kSwitchLastStep);
-  start_call(p, 1);
+  start_call(p, kStatusScreen);
   switch (step) {
     case 1:
       send(p, 0, 1, "ET_", true);
@@ -218,7 +218,7 @@ void poll_unit_b_preselect(Program& p) { poll_unit_preselect(p, 2); }
 
 void poll_switch_comm(Program& p) {
   const int step = advance_step(p, 0, kSwitchLastStep);
-  start_call(p, 3);
+  start_call(p, kCommScreen);
   if (step == 1) {
     send(p, 0, 1, "ET_", true);
     first_pass_rule(p, 0);
@@ -246,44 +246,44 @@ void poll_unit_b_comm(Program& p) { poll_unit_comm(p, 2); }
 // last call would leave the keyboard locked with nothing outstanding to unlock it. A pending
 // request waits until the status screen is back.
 void reread_faults(Program& p) {
-  if (p.screens.current_screen != 1) return;
-  start_call(p, 1);
+  if (p.screens.current_screen != kStatusScreen) return;
+  start_call(p, kStatusScreen);
   const int step = ++p.link.fault_reread_step;
   switch (step) {
     case 1:
-      if (!p.link.no_comm[0]) {
-        p.core.polled_unit = 0;
+      if (!p.link.no_comm[kSwitchUnit]) {
+        p.core.polled_unit = kSwitchUnit;
         send(p, 0, 4, "PACFS_");
       }
       break;
     case 2:
-      if (!p.link.no_comm[2]) {
-        p.core.polled_unit = 2;
+      if (!p.link.no_comm[kUnitB]) {
+        p.core.polled_unit = kUnitB;
         send(p, 2, 12, "PACFS_");
       }
       break;
     case 3:
-      if (!p.link.no_comm[1]) {
-        p.core.polled_unit = 1;
+      if (!p.link.no_comm[kUnitA]) {
+        p.core.polled_unit = kUnitA;
         send(p, 1, 8, "PACFS_");
       }
       break;
     default:
-      p.link.fault_reread_step = p.core.config.redundant_flag ? 0 : 2;
+      p.link.fault_reread_step = redundant(p) ? 0 : 2;
       p.link.fault_reread_request = 0;
       break;
   }
 }
 
 void reread_operating_status(Program& p) {
-  if (p.screens.current_screen != 1) return;
+  if (p.screens.current_screen != kStatusScreen) return;
   blinking_cursor_pause(p);
-  start_call(p, 1);
+  start_call(p, kStatusScreen);
   if (p.link.status_reread_request == 1) {
-    p.core.polled_unit = 1;
+    p.core.polled_unit = kUnitA;
     send(p, 1, 6, "PACOS_");
   } else {
-    p.core.polled_unit = 2;
+    p.core.polled_unit = kUnitB;
     send(p, 2, 10, "PACOS_");
   }
   p.link.status_reread_request = 0;

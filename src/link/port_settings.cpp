@@ -2,6 +2,7 @@
 
 #include "link/reception.h"
 #include "state/settings_file.h"
+#include "state/line_texts.h"
 
 namespace zeltra {
 

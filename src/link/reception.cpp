@@ -18,6 +18,11 @@ void store_received_byte(CoreState& c, uint8_t b) {
   ++c.reply_write_pos;
 }
 
+void empty_reply_buffer(CoreState& c) {
+  c.reply_buffer[0] = '\0';
+  c.reply_write_pos = 0;
+}
+
 int receive_callback(Program& p, int, uint8_t) {
   p.core.rx_data_flag = 1;
   return 0;
@@ -29,9 +34,9 @@ void set_line_parameters(Program& p) {
   LineSettings s = serial.line_settings();
   bool known = true;
   switch (cfg.user_ps) {
-    case 0: s.parity = Parity::Even; s.data_bits = 7; break;
-    case 1: s.parity = Parity::Odd; s.data_bits = 7; break;
-    case 2: s.parity = Parity::None; s.data_bits = 8; break;
+    case kEvenParity7: s.parity = Parity::Even; s.data_bits = 7; break;
+    case kOddParity7: s.parity = Parity::Odd; s.data_bits = 7; break;
+    case kNoParity8: s.parity = Parity::None; s.data_bits = 8; break;
     default: known = false; break;
   }
   if (known) {

@@ -12,6 +12,9 @@ namespace zeltra {
 // reply. Never writes past reply_buffer.
 void store_received_byte(CoreState& c, uint8_t byte);
 
+// Drops what the reply buffer holds; the next byte starts a new reply.
+void empty_reply_buffer(CoreState& c);
+
 // Reads every byte the port has received into the reply buffer (store_received_byte).
 // True when there was any.
 bool drain_received_bytes(Program& p);

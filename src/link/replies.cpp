@@ -3,17 +3,13 @@
 #include <cstring>
 
 #include "link/decoders.h"
+#include "link/reception.h"
 #include "screens/refresh.h"
 #include "state/fields.h"
 
 namespace zeltra {
 
 namespace {
-
-void empty_reply_buffer(Program& p) {
-  p.core.reply_buffer[0] = '\0';
-  p.core.reply_write_pos = 0;
-}
 
 void empty_tx_buffer(Program& p) { p.link.tx_buffer[0] = '\0'; }
 
@@ -106,12 +102,12 @@ void decode_poll_reply(Program& p) {
 }  // namespace
 
 void dispatch_reply(Program& p) {
-  if (p.screens.current_screen == 4) {
-    empty_reply_buffer(p);
+  if (p.screens.current_screen == kTerminalScreen) {
+    empty_reply_buffer(p.core);
     return;
   }
   if (p.commands.field_edit_active) {
-    empty_reply_buffer(p);
+    empty_reply_buffer(p.core);
     empty_tx_buffer(p);
     return;
   }
@@ -119,7 +115,7 @@ void dispatch_reply(Program& p) {
   decode_poll_reply(p);
   p.link.key_lock = 0;
   empty_tx_buffer(p);
-  empty_reply_buffer(p);
+  empty_reply_buffer(p.core);
 }
 
 }  // namespace zeltra

@@ -8,8 +8,6 @@ namespace zeltra {
 
 namespace {
 
-bool redundant(const Program& p) { return p.core.config.redundant_flag != 0; }
-
 struct Mark {
   int x1;
   int x2;
@@ -75,14 +73,14 @@ void build_comm_screen(Program& p) {
     refresh_comm_values(p, 0);
     refresh_comm_values(p, 1);
     refresh_comm_values(p, 2);
-    s.sel_unit = 0;
+    s.sel_unit = kSwitchUnit;
     c.set_text_position(6, 18);
   } else {
     refresh_comm_values(p, 1);
-    s.sel_unit = 1;
+    s.sel_unit = kUnitA;
     c.set_text_position(6, 44);
   }
-  s.current_screen = 3;
+  s.current_screen = kCommScreen;
   s.sel_entry = 0;
   s.edit_pos = 1;
   c.set_text_colour(p.core.colours.text_colour);

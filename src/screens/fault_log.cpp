@@ -74,8 +74,10 @@ bool read_line(std::FILE* f, std::string& line) {
 }  // namespace
 
 const char* fault_text_for(int unit, int entry) {
-  if (unit == 0 && entry >= 10 && entry <= 24) return kSwitchTexts[entry - 10];
-  if ((unit == 1 || unit == 2) && entry >= 14 && entry <= 28) return kUnitTexts[entry - 14];
+  if (unit == kSwitchUnit && entry >= 10 && entry <= 24) return kSwitchTexts[entry - 10];
+  if ((unit == kUnitA || unit == kUnitB) && entry >= 14 && entry <= 28) {
+    return kUnitTexts[entry - 14];
+  }
   return "";
 }
 

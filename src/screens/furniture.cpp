@@ -7,10 +7,6 @@
 
 namespace zeltra {
 
-namespace {
-bool redundant(const Program& p) { return p.core.config.redundant_flag != 0; }
-}  // namespace
-
 void draw_three_panel_frame(Program& p) {
   Console& c = con(p);
   const int w = p.screens.width;

@@ -9,8 +9,6 @@ namespace zeltra {
 
 namespace {
 
-bool redundant(const Program& p) { return p.core.config.redundant_flag != 0; }
-
 struct Heading {
   const char* text;
   int row;
@@ -42,7 +40,7 @@ void draw_unit_status_labels(Program& p, int unit) {
   const Colours& c = p.core.colours;
   for (int e = 0; e < kStatusEntries; ++e)
     draw_label(p, status_field(p, unit, e), e <= 5 ? c.select_colour : c.text_colour);
-  const int shift = unit == 2 ? 208 : 0;
+  const int shift = unit == kUnitB ? 208 : 0;
   draw_mark(p, 232 + shift, 239 + shift, 126);
   draw_mark(p, 224 + shift, 231 + shift, 190);
 }
@@ -79,15 +77,15 @@ void build_status_screen(Program& p) {
     refresh_status_values(p, 0);
     refresh_status_values(p, 1);
     refresh_status_values(p, 2);
-    s.sel_unit = 0;
+    s.sel_unit = kSwitchUnit;
     c.set_text_position(7, 10);
   } else {
     refresh_status_values(p, 1);
-    s.sel_unit = 1;
+    s.sel_unit = kUnitA;
     c.set_text_position(7, 35);
   }
   s.sel_entry = 0;
-  s.current_screen = 1;
+  s.current_screen = kStatusScreen;
   s.edit_pos = 1;
   c.set_text_colour(p.core.colours.text_colour);
 }

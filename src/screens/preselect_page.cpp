@@ -8,13 +8,11 @@ namespace zeltra {
 
 namespace {
 
-bool redundant(const Program& p) { return p.core.config.redundant_flag != 0; }
-
 void draw_preselect_labels(Program& p, int unit) {
   const Colours& c = p.core.colours;
   for (int e = 0; e < kPreselectEntries; ++e)
     draw_label(p, preselect_field(p, unit, e), e % 6 == 0 ? c.select_colour : c.text_colour);
-  const int x1 = unit == 2 ? 431 : 224;
+  const int x1 = unit == kUnitB ? 431 : 224;
   for (int y : {94, 206, 318}) draw_mark(p, x1, x1 + 7, y);
 }
 
@@ -51,7 +49,7 @@ void build_preselect_screen(Program& p) {
   refresh_preselect_values(p, 1);
   if (redundant(p)) refresh_preselect_values(p, 2);
 
-  s.sel_unit = 1;
+  s.sel_unit = kUnitA;
   c.set_text_position(6, 40);
   s.sel_entry = 0;
   s.edit_pos = 1;

@@ -98,7 +98,7 @@ void refresh_ranges(Program& p, int screen, int unit, const RefreshRange* ranges
 
 void refresh_status_values(Program& p, int unit) {
   if (!valid_unit(unit)) return;
-  if (unit == 0) {
+  if (unit == kSwitchUnit) {
     refresh_ranges(p, 1, 0, kSwitchStatusRanges, 3);
   } else {
     refresh_ranges(p, 1, unit, kUnitStatusRanges, 4);
@@ -107,7 +107,7 @@ void refresh_status_values(Program& p, int unit) {
 
 void refresh_comm_values(Program& p, int unit) {
   if (!valid_unit(unit)) return;
-  if (unit == 0) {
+  if (unit == kSwitchUnit) {
     refresh_ranges(p, 3, 0, kSwitchCommRanges, 1);
   } else {
     refresh_ranges(p, 3, unit, kUnitCommRanges, 1);
@@ -115,7 +115,7 @@ void refresh_comm_values(Program& p, int unit) {
 }
 
 void refresh_preselect_values(Program& p, int unit) {
-  if (unit != 1 && unit != 2) return;
+  if (unit != kUnitA && unit != kUnitB) return;
   ScreenState& s = p.screens;
   Console& c = con(p);
   const Colours& colours = p.core.colours;

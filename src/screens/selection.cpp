@@ -9,20 +9,18 @@ namespace zeltra {
 
 namespace {
 
-bool redundant(const Program& p) { return p.core.config.redundant_flag != 0; }
-
 // Last selectable entry of a unit and the step between selectable entries, per page.
 int last_entry(int screen, int unit) {
-  if (screen == 1) return 5;
-  if (screen == 2) return 12;
-  return unit == 0 ? 4 : 10;
+  if (screen == kStatusScreen) return 5;
+  if (screen == kPreselectScreen) return 12;
+  return unit == kSwitchUnit ? 4 : 10;
 }
-int entry_step(int screen) { return screen == 2 ? 6 : 1; }
+int entry_step(int screen) { return screen == kPreselectScreen ? 6 : 1; }
 
 // The unit after / before `unit` in the page's cycle.
 int following_unit(const Program& p, int screen, int unit, int direction) {
   if (!redundant(p)) return 1;
-  if (screen == 2) return unit == 1 ? 2 : 1;
+  if (screen == kPreselectScreen) return unit == kUnitA ? kUnitB : kUnitA;
   return (unit + direction + 3) % 3;
 }
 
@@ -111,15 +109,15 @@ void cursor_left(Program& p) {
 
 void blank_field_for_redraw(Program& p) {
   const int screen = p.screens.current_screen;
-  if (screen < 1 || screen > 3) return;
+  if (!is_field_page(screen)) return;
   cursor_to_field_start(p);
-  write_blanks(p, screen == 2 ? preselect_blanks(p.screens.sel_entry) : 4);
+  write_blanks(p, screen == kPreselectScreen ? preselect_blanks(p.screens.sel_entry) : 4);
   cursor_to_field_start(p);
 }
 
 void blank_field_for_edit(Program& p) {
   const int screen = p.screens.current_screen;
-  if (screen < 1 || screen > 3) return;
+  if (!is_field_page(screen)) return;
   cursor_to_field_start(p);
   write_blanks(p, 4);
   cursor_to_field_start(p);

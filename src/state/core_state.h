@@ -4,6 +4,21 @@
 
 namespace zeltra {
 
+// The units on the line by their index (polled_unit, no_comm, the field tables' columns).
+enum Unit : int {
+  kSwitchUnit = 0,
+  kUnitA = 1,  // the one transceiver of the single set-up
+  kUnitB = 2,
+};
+
+// The PC's parity choice (user_ps), as the settings file keeps it and the equipment's PS
+// code gives it.
+enum ParityIndex : uint8_t {
+  kEvenParity7 = 0,  // even parity, 7 data bits
+  kOddParity7 = 1,   // odd parity, 7 data bits
+  kNoParity8 = 2,    // no parity, 8 data bits
+};
+
 // Start-up settings ("zeltra.ini" or the setup dialogue).
 struct Config {
   uint8_t redundant_flag = 0;  // 1 switch unit + Unit A + Unit B; 0 one transceiver
@@ -11,7 +26,7 @@ struct Config {
   int com_port = 0;            // 0-3 for COM1-COM4
   uint8_t user_br = 0;         // baud-rate index: 0 9600, 1 4800, 2 2400, 3 1200, 4 600, 5 300, 6 19200
   std::string baud_text;       // the rate as decimal text; at most kBaudTextMax characters
-  uint8_t user_ps = 0;         // 0 even/7, 1 odd/7, 2 none/8; always 2 stop bits
+  uint8_t user_ps = 0;         // a ParityIndex; always 2 stop bits
   uint8_t display_type = 0;    // 1 LCD colour scheme
   uint8_t settings_loaded = 0;
 };
@@ -48,7 +63,7 @@ struct CoreState {
   uint8_t switch_slot_done = 0;
   uint8_t unit_a_slot_done = 0;
   uint8_t unit_b_slot_done = 0;
-  uint8_t polled_unit = 0;  // 0 switch unit, 1 Unit A, 2 Unit B
+  uint8_t polled_unit = 0;  // a Unit
 
   uint8_t rx_data_flag = 0;     // set by receive_callback
   uint8_t reply_timed_out = 0;  // set by reply_timeout_callback

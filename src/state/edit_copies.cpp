@@ -21,7 +21,7 @@ void copy_text(char (&dst)[N], const char* src, std::size_t src_size) {
 void load_field(Program& p) {
   CommandState& c = p.commands;
   const int screen = p.screens.current_screen;
-  if (screen >= 1 && screen <= 3) {
+  if (is_field_page(screen)) {
     const FieldDesc& f = selected_field(p);
     copy_text(c.edit_base, f.value, FieldDesc::kValueSize);
   }

@@ -16,8 +16,8 @@ FieldDesc& comm_field(Program& p, int unit, int entry) {
 }
 
 int entries_per_unit(int screen) {
-  if (screen == 1) return kStatusEntries;
-  if (screen == 2) return kPreselectEntries;
+  if (screen == kStatusScreen) return kStatusEntries;
+  if (screen == kPreselectScreen) return kPreselectEntries;
   return kCommEntries;
 }
 
@@ -25,8 +25,8 @@ FieldDesc& screen_field(Program& p, int screen, int unit, int entry) {
   // A selection is always in range; clamp anyway so that a stray index cannot leave the table.
   unit = std::clamp(unit, 0, 2);
   entry = std::clamp(entry, 0, entries_per_unit(screen) - 1);
-  if (screen == 1) return status_field(p, unit, entry);
-  if (screen == 2) return preselect_field(p, unit, entry);
+  if (screen == kStatusScreen) return status_field(p, unit, entry);
+  if (screen == kPreselectScreen) return preselect_field(p, unit, entry);
   return comm_field(p, unit, entry);
 }
 
@@ -63,14 +63,14 @@ void set_field_text(FieldDesc& f, std::string_view text) {
 void invalidate_page(Program& p) {
   ScreenState& s = p.screens;
   switch (s.current_screen) {
-    case 1:
+    case kStatusScreen:
       for (auto& f : s.status_fields) f.shown = 0;
       break;
-    case 2:
+    case kPreselectScreen:
       for (int u = 1; u <= 2; ++u)
         for (int e = 0; e < kPreselectEntries; ++e) preselect_field(p, u, e).shown = 0;
       break;
-    case 3:
+    case kCommScreen:
       for (auto& f : s.comm_fields) f.shown = 0;
       break;
     default:

@@ -21,6 +21,9 @@ struct Program {
   CommandState commands;
 };
 
+// The switch unit with Unit A and Unit B (else one transceiver, as Unit A).
+inline bool redundant(const Program& p) { return p.core.config.redundant_flag != 0; }
+
 // Ends the run with an exit status from anywhere inside it (report_error, a failed start):
 // run_program catches it after the display and the port have been released.
 struct ProgramExit {

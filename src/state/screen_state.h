@@ -7,6 +7,21 @@
 
 namespace zeltra {
 
+// The pages by their codes (current_screen, the page a reply belongs to).
+enum Screen : int {
+  kStatusScreen = 1,
+  kPreselectScreen = 2,
+  kCommScreen = 3,
+  kTerminalScreen = 4,
+  kFaultLogScreen = 5,
+  kKeysScreen = 6,
+};
+
+// The pages of fields, whose units the poll schedule serves.
+constexpr bool is_field_page(int screen) {
+  return screen >= kStatusScreen && screen <= kCommScreen;
+}
+
 // One value shown on the status, pre-select or comm/util page.
 struct FieldDesc {
   static constexpr std::size_t kValueSize = 8;  // longest placeholder "XXXXX.X" + NUL
@@ -47,7 +62,7 @@ struct ScreenState {
   int width = 640;  // pixels, as the console reports them
   int height = 480;
 
-  int current_screen = 0;  // 1 status, 2 pre-select, 3 comm/util, 4 terminal, 5 fault log, 6 keys
+  int current_screen = 0;  // a Screen; 0 before the first page
   int sel_unit = 0;
   int sel_entry = 0;
   int edit_pos = 1;

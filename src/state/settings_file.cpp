@@ -5,12 +5,6 @@
 
 namespace zeltra {
 
-const char* baud_text_of(int user_br) {
-  static constexpr const char* kBaudTexts[] = {"9600", "4800", "2400", "1200",
-                                               "600",  "300",  "19200"};
-  return user_br >= 0 && user_br <= 6 ? kBaudTexts[user_br] : nullptr;
-}
-
 std::string settings_file_text(const Config& c) {
   std::string s;
   s += "redundant_flag = " + std::to_string(c.redundant_flag) + "\n";

@@ -15,7 +15,4 @@ void write_settings_file(Program& p);
 // The six lines as they are written.
 std::string settings_file_text(const Config& c);
 
-// "9600" for index 0 and so on; nullptr for an index outside 0-6.
-const char* baud_text_of(int user_br);
-
 }  // namespace zeltra

@@ -1,0 +1,20 @@
+#include "state/line_texts.h"
+
+namespace zeltra {
+
+namespace {
+
+constexpr const char* kBaudTexts[] = {"9600", "4800", "2400", "1200", "600", "300", "19200"};
+constexpr const char* kParityTexts[] = {"EV", "OD", "NO"};
+
+}  // namespace
+
+const char* baud_text_of(int index) {
+  return index >= 0 && index <= 6 ? kBaudTexts[index] : nullptr;
+}
+
+const char* parity_text_of(int index) {
+  return index >= 0 && index <= 2 ? kParityTexts[index] : nullptr;
+}
+
+}  // namespace zeltra

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace zeltra {
+
+// The line settings as the comm/util page, the settings file and the equipment's replies
+// give them. One index serves the PC's settings (user_br, user_ps) and the equipment's BR
+// and PS codes.
+
+// "9600" for index 0, then "4800", "2400", "1200", "600", "300" and "19200" for 6; nullptr
+// for an index outside 0-6.
+const char* baud_text_of(int index);
+
+// "EV" (even parity, 7 data bits) for index 0, "OD" (odd, 7) for 1, "NO" (none, 8) for 2;
+// nullptr for any other index.
+const char* parity_text_of(int index);
+
+}  // namespace zeltra
