@@ -44,9 +44,9 @@ void take_optional_value(Program& p, int entry, std::string_view suffix_after_d 
 void decode_address(Program& p) {
   if (!take_value(p, kAddress)) return;
   const int unit = comm_unit(p);
-  if (unit == 0) return;
+  if (unit == kSwitchUnit) return;
   // The switch unit's "ASA = " / "ASB = " show the transceivers' addresses.
-  set_field_text(status_field(p, 0, unit == 1 ? 4 : 5), comm_field(p, unit, kAddress).value);
+  set_field_text(status_field(p, 0, unit == kUnitA ? 4 : 5), comm_field(p, unit, kAddress).value);
 }
 
 void decode_baud(Program& p) { take_value(p, kBaud); }

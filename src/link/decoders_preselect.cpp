@@ -14,7 +14,7 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-int transceiver(Program& p) { return p.core.polled_unit == 1 ? 1 : 2; }
+int transceiver(Program& p) { return p.core.polled_unit == kUnitA ? kUnitA : kUnitB; }
 
 // The pre-select listing's three blocks, each starting at its " k" marker. A block whose
 // marker the reply lacks is missing; the earlier block then runs on to the next one present.

@@ -76,15 +76,15 @@ constexpr Route kRoutes[] = {
 
 void redraw(Program& p, Redraw r) {
   const int unit = p.core.polled_unit;
-  const int transceiver = unit == 1 ? 1 : 2;
+  const int transceiver = unit == kUnitA ? kUnitA : kUnitB;
   switch (r) {
     case Redraw::None: break;
     case Redraw::StatusSwitch: refresh_status_values(p, 0); break;
     case Redraw::StatusUnit: refresh_status_values(p, transceiver); break;
     case Redraw::PreselectUnit: refresh_preselect_values(p, transceiver); break;
-    case Redraw::CommUnit: refresh_comm_values(p, unit == 0 ? 0 : transceiver); break;
+    case Redraw::CommUnit: refresh_comm_values(p, unit == kSwitchUnit ? kSwitchUnit : transceiver); break;
     case Redraw::CommUnitOnCommPage:
-      if (p.screens.current_screen == 3 && unit <= 2) refresh_comm_values(p, unit);
+      if (p.screens.current_screen == kCommScreen && unit <= kUnitB) refresh_comm_values(p, unit);
       break;
   }
 }
