@@ -4,8 +4,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 cd "$root"
+# Built on every run, so the demo always shows the sources as they are now.
 cmake -S . -B build >/dev/null
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" --target zeltra zeltra-sim
 
 demo="$root/demo"
 mkdir -p "$demo"

@@ -43,12 +43,9 @@ bool speed_of(long baud, speed_t& out) {
 }
 
 std::string device_for(int com_index) {
-  char name[16];
-  std::snprintf(name, sizeof name, "ZELTRA_COM%d", com_index + 1);
-  if (const char* v = std::getenv(name); v != nullptr && *v != '\0') return v;
-  char dev[32];
-  std::snprintf(dev, sizeof dev, "/dev/ttyS%d", com_index);
-  return dev;
+  const std::string name = "ZELTRA_COM" + std::to_string(com_index + 1);
+  if (const char* v = std::getenv(name.c_str()); v != nullptr && *v != '\0') return v;
+  return "/dev/ttyS" + std::to_string(com_index);
 }
 
 // UUCP-style lock name of a device: its real path below /dev with '/' as '_'

@@ -46,7 +46,7 @@ bool Equipment::receive(uint8_t byte, const LineSettings& sent_at, Reply& out) {
   if (c == '<') {
     drop_partial_frame();
     in_frame_ = true;
-    frame_ = "<";
+    frame_.push_back('<');  // the frame was emptied just above
   } else if (!in_frame_) {
     return false;
   } else if (c == '\r') {
@@ -96,7 +96,8 @@ bool Equipment::answer(std::string_view frame, Mismatch mismatch, Reply& out) {
   if (silent) return false;
 
   const LineSettings line = line_settings();
-  const std::string head = ">" + std::string(address) + "/";
+  std::string head(1, '>');
+  head.append(address).push_back('/');
 
   if (mismatch == Mismatch::Parity) {
     // Only the unit on the PC's line end hints at its parity, and only to a bare probe.

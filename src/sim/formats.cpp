@@ -27,7 +27,11 @@ std::string hex4(long n) {
 std::string tenths_text(long tenths) {
   const bool negative = tenths < 0;
   const long a = negative ? -tenths : tenths;
-  return (negative ? "-" : "") + std::to_string(a / 10) + "." + std::to_string(a % 10);
+  std::string text = std::to_string(a / 10);
+  if (negative) text.insert(text.begin(), '-');
+  text.push_back('.');
+  text.push_back(static_cast<char>('0' + a % 10));
+  return text;
 }
 
 std::string listing_atten_text(int tenths) { return tenths == 0 ? "0" : tenths_text(tenths); }

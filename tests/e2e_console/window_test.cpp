@@ -29,15 +29,15 @@ class Xvfb {
       const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
       struct stat st {};
       if (stat(lock.c_str(), &st) == 0 || stat(sock.c_str(), &st) == 0) continue;
+      display_.assign(1, ':').append(std::to_string(n));
       pid_ = fork();
       if (pid_ == 0) {
         // -noreset: without it the server resets whenever its last client leaves, and SDL
         // opens a display once to probe and again to use it, the second time into the reset.
-        execlp("Xvfb", "Xvfb", (":" + std::to_string(n)).c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+               "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
       }
-      display_ = ":" + std::to_string(n);
       if (wait_for([&] { return stat(sock.c_str(), &st) == 0 && accepts_clients(); }, 10)) return;
       stop();
     }

@@ -29,18 +29,26 @@ start_sim() {
 }
 order() { echo "$*" >&3; }
 
-# The wrapper records the exit status itself; tmux does not always report it.
-start_zeltra() {
+# Runs a command line in a new 80 x 30 tmux session, in $work. The wrapper records the exit
+# status in $work/status itself (tmux does not always report it) and the terminal's modes
+# afterwards in $work/stty.
+run_in_tmux() {  # command line
+  rm -f "$work/status" "$work/stty"
+  tmux -L "$sock" kill-session -t z 2>/dev/null || true
   cat >"$work/run.sh" <<INNER
 #!/usr/bin/env bash
 cd "$work"
-ZELTRA_COM1="$work/tty" ZELTRA_DISPLAY=terminal "$zeltra"
+$1
 echo \$? >"$work/status"
 stty -a >"$work/stty" 2>&1
 sleep 30
 INNER
   chmod +x "$work/run.sh"
   tmux -L "$sock" new-session -d -s z -x 80 -y 30 "$work/run.sh"
+}
+
+start_zeltra() {
+  run_in_tmux "ZELTRA_COM1=\"$work/tty\" ZELTRA_DISPLAY=terminal \"$zeltra\""
 }
 
 screen() { tmux -L "$sock" capture-pane -p -t z; }
@@ -80,13 +88,15 @@ start_to_status_page() {
   wait_for "*Polling*" 15
 }
 
-# The program has ended with status 0 and left the terminal in its ordinary mode.
-expect_orderly_end() {
+# The program has ended with status 0 and left the terminal in its ordinary mode; its fault
+# log is in the given folder ($work unless told).
+expect_orderly_end() {  # [folder]
+  local dir="${1:-$work}"
   for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
   [ -s "$work/status" ] || fail "zeltra did not end"
   [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
   for _ in $(seq 20); do [ -s "$work/stty" ] && break; sleep 0.1; done
   grep -qE '(^| )icanon( |$)' "$work/stty" || fail "terminal left raw: $(cat "$work/stty")"
   grep -qE '(^| )echo( |$)' "$work/stty" || fail "terminal left without echo"
-  [ -f "$work/zeltra.flt" ] || fail "fault log not saved"
+  [ -f "$dir/zeltra.flt" ] || fail "fault log not saved in $dir"
 }
