@@ -96,7 +96,7 @@ bool Equipment::answer(std::string_view frame, Mismatch mismatch, Reply& out) {
   if (silent) return false;
 
   const LineSettings line = line_settings();
-  std::string head(1, '>');
+  std::string head(1, '>');  // not ">" + ...: g++ 12 at -O3 warns of an overlapping copy
   head.append(address).push_back('/');
 
   if (mismatch == Mismatch::Parity) {

@@ -27,6 +27,7 @@ std::string hex4(long n) {
 std::string tenths_text(long tenths) {
   const bool negative = tenths < 0;
   const long a = negative ? -tenths : tenths;
+  // Appended piece by piece: g++ 12 at -O3 takes "-" + std::string for an overlapping copy.
   std::string text = std::to_string(a / 10);
   if (negative) text.insert(text.begin(), '-');
   text.push_back('.');
