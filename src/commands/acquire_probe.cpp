@@ -116,7 +116,8 @@ std::string expected_echo(Program& p) {
   const std::string_view frame(p.link.tx_buffer, strnlen(p.link.tx_buffer, kTxBufferSize));
   const auto underscore = frame.find('_');
   if (frame.empty() || underscore == std::string_view::npos) return ">";
-  return ">" + std::string(frame.substr(1, underscore));
+  std::string echo(1, '>');  // not ">" + ...: g++ 12 at -O3 warns of an overlapping copy
+  return echo.append(frame.substr(1, underscore));
 }
 
 // A complete reply that carries the echo is moved to the front of the reply buffer (true).
