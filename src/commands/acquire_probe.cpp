@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "link/command_codes.h"
 #include "link/frames.h"
 #include "link/reception.h"
 #include "screens/console.h"
+#include "state/command_codes.h"
 #include "state/fields.h"
 #include "state/waits.h"
 

@@ -6,6 +6,7 @@
 
 #include "link/polls.h"
 #include "screens/console.h"
+#include "state/command_codes.h"
 
 namespace zeltra {
 
@@ -127,20 +128,11 @@ bool run_poll_schedule(Program& p) {
 }
 
 void mark_silent_unit(Program& p) {
-  const int code = p.link.last_command_code;
-  int unit = -1;
-  if ((code >= 1 && code <= 4) || (code >= 31 && code <= 34)) {
-    unit = kSwitchUnit;
-  } else if ((code >= 5 && code <= 8) || code == 21 || (code >= 35 && code <= 40) ||
-             code == 50 || code == 60 || code == 70 || code == 80) {
-    unit = kUnitA;
-  } else if ((code >= 9 && code <= 12) || code == 22 || (code >= 41 && code <= 46) ||
-             code == 51 || code == 61 || code == 71 || code == 81) {
-    unit = kUnitB;
-  }
-  // A code outside the three groups names no unit (only a command sent before the first
-  // poll could leave one): nothing to mark.
-  if (unit < 0) return;
+  const CommandInfo* command = command_info(p.link.last_command_code);
+  // A code that names no unit (a frame that is not a poll, or no command yet): nothing to
+  // mark.
+  if (command == nullptr || command->unit == kNoUnit) return;
+  const int unit = command->unit;
   set_schedule_thresholds(p);
 
   static constexpr int kColumns[] = {7, 37, 63};

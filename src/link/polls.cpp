@@ -6,6 +6,7 @@
 #include "link/frames.h"
 #include "screens/console.h"
 #include "screens/cursor_pause.h"
+#include "state/command_codes.h"
 #include "state/fields.h"
 
 namespace zeltra {
@@ -72,9 +73,12 @@ bool held(Program& p, int unit) {
   return true;
 }
 
-void send(Program& p, int unit, int code, std::string_view mnemonic, bool long_timeout = false) {
+// Sends a poll; its code and its reply time-out come from the command table.
+void send(Program& p, int unit, std::string_view mnemonic) {
+  const int code = command_code(unit, mnemonic);
+  const CommandInfo* command = command_info(code);
   p.link.last_command_code = code;
-  send_command(p, unit, mnemonic, long_timeout);
+  send_command(p, unit, mnemonic, command != nullptr && command->long_timeout);
 }
 
 void start_call(Program& p, int screen) {
@@ -90,7 +94,7 @@ std::string_view address_text(Program& p, int unit) {
 bool duplicate_address(Program& p, int unit) {
   const int other = unit == kUnitA ? kUnitB : kUnitA;
   const std::string_view own = address_text(p, unit);
-  if (own != address_text(p, 0) && own != address_text(p, other)) return false;
+  if (own != address_text(p, kSwitchUnit) && own != address_text(p, other)) return false;
   write_at_keeping_cursor(p, 2, unit == kUnitA ? 37 : 63, "Duplicate Address",
                           p.core.colours.alarm_colour);
   p.link.no_comm[unit] = 1;
@@ -98,67 +102,54 @@ bool duplicate_address(Program& p, int unit) {
   return true;
 }
 
-// Command codes of a transceiver: [Unit A, Unit B].
-struct UnitCodes {
-  int et, pacos, pacms, pacfs, sel, as, br, ps, lm, rfj, lfe, pgm, xfe, lpe, rsw;
-};
-constexpr UnitCodes kUnitCodes[2] = {
-    {5, 6, 7, 8, 21, 35, 36, 37, 38, 39, 40, 50, 60, 70, 80},
-    {9, 10, 11, 12, 22, 41, 42, 43, 44, 45, 46, 51, 61, 71, 81},
-};
-const UnitCodes& codes_of(int unit) { return kUnitCodes[unit == kUnitA ? 0 : 1]; }
-
 void poll_unit_status(Program& p, int unit) {
   if (duplicate_address(p, unit)) return;
-  const UnitCodes& k = codes_of(unit);
   const int step = advance_step(p, unit, kUnitStatusLastStep);
   start_call(p, kStatusScreen);
   switch (step) {
     case 1:
-      send(p, unit, k.et, "ET_");
+      send(p, unit, "ET_");
       close_slot(p, unit);
       break;
     case 2:
-      if (!held(p, unit)) send(p, unit, k.pacos, "PACOS_");
+      if (!held(p, unit)) send(p, unit, "PACOS_");
       break;
     case 3:
-      send(p, unit, k.pacms, "PACMS_");
+      send(p, unit, "PACMS_");
       break;
     case 4:
-      if (extra_pending_of(p, unit)) send(p, unit, k.lm, "LM_");
+      if (extra_pending_of(p, unit)) send(p, unit, "LM_");
       break;
     case 5:
       if (extra_pending_of(p, unit)) {
-        send(p, unit, k.pgm, "PGM_");
+        send(p, unit, "PGM_");
         extra_pending_of(p, unit) = 0;
       }
       break;
     default:
-      send(p, unit, k.pacfs, "PACFS_");
+      send(p, unit, "PACFS_");
       close_slot(p, unit);
       break;
   }
 }
 
 void poll_unit_preselect(Program& p, int unit) {
-  const UnitCodes& k = codes_of(unit);
   uint8_t& s = step_of(p, unit);
   s = p.link.no_comm[unit] ? 1 : 2;
   start_call(p, kPreselectScreen);
   if (s == 1) {
-    send(p, unit, k.et, "ET_");
+    send(p, unit, "ET_");
   } else {
-    send(p, unit, k.sel, "SEL_", true);
+    send(p, unit, "SEL_");
   }
   close_slot(p, unit);
 }
 
 void poll_unit_comm(Program& p, int unit) {
-  const UnitCodes& k = codes_of(unit);
   const int step = advance_step(p, unit, kUnitCommLastStep);
   start_call(p, kCommScreen);
   if (step == 1) {
-    send(p, unit, k.et, "ET_");
+    send(p, unit, "ET_");
     first_pass_rule(p, unit);
     return;
   }
@@ -167,16 +158,16 @@ void poll_unit_comm(Program& p, int unit) {
     return;
   }
   switch (step) {
-    case 2: send(p, unit, k.as, "AS_"); break;
-    case 3: send(p, unit, k.br, "BR_"); break;
-    case 4: send(p, unit, k.ps, "PS_"); break;
-    case 5: send(p, unit, k.lm, "LM_"); break;
-    case 6: send(p, unit, k.rfj, "RFJ_"); break;
-    case 7: send(p, unit, k.rsw, "RSW_"); break;
-    case 8: send(p, unit, k.lfe, "LFE_"); break;
-    case 9: send(p, unit, k.lpe, "LPE_"); break;
+    case 2: send(p, unit, "AS_"); break;
+    case 3: send(p, unit, "BR_"); break;
+    case 4: send(p, unit, "PS_"); break;
+    case 5: send(p, unit, "LM_"); break;
+    case 6: send(p, unit, "RFJ_"); break;
+    case 7: send(p, unit, "RSW_"); break;
+    case 8: send(p, unit, "LFE_"); break;
+    case 9: send(p, unit, "LPE_"); break;
     default:
-      send(p, unit, k.xfe, "XFE_");
+      send(p, unit, "XFE_");
       close_slot(p, unit);
       break;
   }
@@ -185,28 +176,28 @@ void poll_unit_comm(Program& p, int unit) {
 }  // namespace
 
 void poll_switch_status(Program& p) {
-  const int step = advance_step(p, 0, kSwitchLastStep);
+  const int step = advance_step(p, kSwitchUnit, kSwitchLastStep);
   start_call(p, kStatusScreen);
   switch (step) {
     case 1:
-      send(p, 0, 1, "ET_", true);
-      first_pass_rule(p, 0);
+      send(p, kSwitchUnit, "ET_");
+      first_pass_rule(p, kSwitchUnit);
       break;
     case 2:
-      if (!held(p, 0)) send(p, 0, 2, "PACOS_");
+      if (!held(p, kSwitchUnit)) send(p, kSwitchUnit, "PACOS_");
       break;
     case 3:
-      send(p, 0, 3, "PACMS_");
+      send(p, kSwitchUnit, "PACMS_");
       break;
     case 4:
       if (p.link.switch_lm_pending) {
-        send(p, 0, 34, "LM_");
+        send(p, kSwitchUnit, "LM_");
         p.link.switch_lm_pending = 0;
       }
       break;
     default:
-      send(p, 0, 4, "PACFS_");
-      close_slot(p, 0);
+      send(p, kSwitchUnit, "PACFS_");
+      close_slot(p, kSwitchUnit);
       break;
   }
 }
@@ -217,24 +208,24 @@ void poll_unit_a_preselect(Program& p) { poll_unit_preselect(p, 1); }
 void poll_unit_b_preselect(Program& p) { poll_unit_preselect(p, 2); }
 
 void poll_switch_comm(Program& p) {
-  const int step = advance_step(p, 0, kSwitchLastStep);
+  const int step = advance_step(p, kSwitchUnit, kSwitchLastStep);
   start_call(p, kCommScreen);
   if (step == 1) {
-    send(p, 0, 1, "ET_", true);
-    first_pass_rule(p, 0);
+    send(p, kSwitchUnit, "ET_");
+    first_pass_rule(p, kSwitchUnit);
     return;
   }
-  if (held(p, 0)) {
-    if (step == kSwitchLastStep) close_slot(p, 0);
+  if (held(p, kSwitchUnit)) {
+    if (step == kSwitchLastStep) close_slot(p, kSwitchUnit);
     return;
   }
   switch (step) {
-    case 2: send(p, 0, 31, "ASR_"); break;
-    case 3: send(p, 0, 32, "BR_"); break;
-    case 4: send(p, 0, 33, "PS_"); break;
+    case 2: send(p, kSwitchUnit, "ASR_"); break;
+    case 3: send(p, kSwitchUnit, "BR_"); break;
+    case 4: send(p, kSwitchUnit, "PS_"); break;
     default:
-      send(p, 0, 34, "LM_");
-      close_slot(p, 0);
+      send(p, kSwitchUnit, "LM_");
+      close_slot(p, kSwitchUnit);
       break;
   }
 }
@@ -253,19 +244,19 @@ void reread_faults(Program& p) {
     case 1:
       if (!p.link.no_comm[kSwitchUnit]) {
         p.core.polled_unit = kSwitchUnit;
-        send(p, 0, 4, "PACFS_");
+        send(p, kSwitchUnit, "PACFS_");
       }
       break;
     case 2:
       if (!p.link.no_comm[kUnitB]) {
         p.core.polled_unit = kUnitB;
-        send(p, 2, 12, "PACFS_");
+        send(p, kUnitB, "PACFS_");
       }
       break;
     case 3:
       if (!p.link.no_comm[kUnitA]) {
         p.core.polled_unit = kUnitA;
-        send(p, 1, 8, "PACFS_");
+        send(p, kUnitA, "PACFS_");
       }
       break;
     default:
@@ -281,10 +272,10 @@ void reread_operating_status(Program& p) {
   start_call(p, kStatusScreen);
   if (p.link.status_reread_request == 1) {
     p.core.polled_unit = kUnitA;
-    send(p, 1, 6, "PACOS_");
+    send(p, kUnitA, "PACOS_");
   } else {
     p.core.polled_unit = kUnitB;
-    send(p, 2, 10, "PACOS_");
+    send(p, kUnitB, "PACOS_");
   }
   p.link.status_reread_request = 0;
 }

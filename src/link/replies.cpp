@@ -5,6 +5,7 @@
 #include "link/decoders.h"
 #include "link/reception.h"
 #include "screens/refresh.h"
+#include "state/command_codes.h"
 #include "state/fields.h"
 
 namespace zeltra {
@@ -21,82 +22,60 @@ void make_decode_copy(Program& p) {
   p.link.tx_buffer[n] = '\0';
 }
 
-// The column that a decoded poll reply redraws afterwards.
-enum class Redraw { None, StatusSwitch, StatusUnit, PreselectUnit, CommUnit, CommUnitOnCommPage };
-
-struct Route {
-  int code;  // last_command_code of the poll answered
-  void (*decode)(Program&);
-  Redraw redraw;
-};
-
-constexpr Route kRoutes[] = {
-    {1, decode_switch_id, Redraw::None},
-    {2, decode_switch_operating, Redraw::StatusSwitch},
-    {3, decode_switch_monitor, Redraw::StatusSwitch},
-    {4, decode_switch_faults, Redraw::StatusSwitch},
-    {5, decode_unit_id_a, Redraw::None},
-    {9, decode_unit_id_b, Redraw::None},
-    {6, decode_unit_operating, Redraw::StatusUnit},
-    {10, decode_unit_operating, Redraw::StatusUnit},
-    {7, decode_unit_monitor, Redraw::StatusUnit},
-    {11, decode_unit_monitor, Redraw::StatusUnit},
-    {8, decode_unit_faults, Redraw::StatusUnit},
-    {12, decode_unit_faults, Redraw::StatusUnit},
-    {21, decode_preselects, Redraw::PreselectUnit},
-    {22, decode_preselects, Redraw::PreselectUnit},
-    {31, decode_address, Redraw::CommUnit},
-    {35, decode_address, Redraw::CommUnit},
-    {41, decode_address, Redraw::CommUnit},
-    {32, decode_baud, Redraw::CommUnit},
-    {36, decode_baud, Redraw::CommUnit},
-    {42, decode_baud, Redraw::CommUnit},
-    {33, decode_parity, Redraw::CommUnit},
-    {37, decode_parity, Redraw::CommUnit},
-    {43, decode_parity, Redraw::CommUnit},
-    // The lock is also polled from the status page; the comm/util column is drawn only
-    // while that page shows.
-    {34, decode_lock, Redraw::CommUnitOnCommPage},
-    {38, decode_lock, Redraw::CommUnitOnCommPage},
-    {44, decode_lock, Redraw::CommUnitOnCommPage},
-    {39, decode_rfj, Redraw::CommUnit},
-    {45, decode_rfj, Redraw::CommUnit},
-    {80, decode_rsw, Redraw::CommUnit},
-    {81, decode_rsw, Redraw::CommUnit},
-    {40, decode_lfe, Redraw::CommUnit},
-    {46, decode_lfe, Redraw::CommUnit},
-    {70, decode_lpe, Redraw::CommUnit},
-    {71, decode_lpe, Redraw::CommUnit},
-    {60, decode_xfe, Redraw::CommUnit},
-    {61, decode_xfe, Redraw::CommUnit},
-    // Sets the transceiver's preselect_programmed flags only: no field, no redraw.
-    {50, decode_programmed, Redraw::None},
-    {51, decode_programmed, Redraw::None},
-};
+// The decoder of what a reply holds.
+void (*decoder_of(ReplyKind kind))(Program&) {
+  switch (kind) {
+    case ReplyKind::None: return nullptr;
+    case ReplyKind::SwitchId: return decode_switch_id;
+    case ReplyKind::SwitchOperating: return decode_switch_operating;
+    case ReplyKind::SwitchMonitor: return decode_switch_monitor;
+    case ReplyKind::SwitchFaults: return decode_switch_faults;
+    case ReplyKind::UnitIdA: return decode_unit_id_a;
+    case ReplyKind::UnitIdB: return decode_unit_id_b;
+    case ReplyKind::UnitOperating: return decode_unit_operating;
+    case ReplyKind::UnitMonitor: return decode_unit_monitor;
+    case ReplyKind::UnitFaults: return decode_unit_faults;
+    case ReplyKind::Preselects: return decode_preselects;
+    case ReplyKind::Address: return decode_address;
+    case ReplyKind::Baud: return decode_baud;
+    case ReplyKind::Parity: return decode_parity;
+    case ReplyKind::Lock: return decode_lock;
+    case ReplyKind::Rfj: return decode_rfj;
+    case ReplyKind::Rsw: return decode_rsw;
+    case ReplyKind::Lfe: return decode_lfe;
+    case ReplyKind::Lpe: return decode_lpe;
+    case ReplyKind::Xfe: return decode_xfe;
+    case ReplyKind::Programmed: return decode_programmed;
+  }
+  return nullptr;
+}
 
 void redraw(Program& p, Redraw r) {
   const int unit = p.core.polled_unit;
   const int transceiver = unit == kUnitA ? kUnitA : kUnitB;
   switch (r) {
     case Redraw::None: break;
-    case Redraw::StatusSwitch: refresh_status_values(p, 0); break;
+    case Redraw::StatusSwitch: refresh_status_values(p, kSwitchUnit); break;
     case Redraw::StatusUnit: refresh_status_values(p, transceiver); break;
     case Redraw::PreselectUnit: refresh_preselect_values(p, transceiver); break;
-    case Redraw::CommUnit: refresh_comm_values(p, unit == kSwitchUnit ? kSwitchUnit : transceiver); break;
+    case Redraw::CommUnit:
+      refresh_comm_values(p, unit == kSwitchUnit ? kSwitchUnit : transceiver);
+      break;
     case Redraw::CommUnitOnCommPage:
       if (p.screens.current_screen == kCommScreen && unit <= kUnitB) refresh_comm_values(p, unit);
       break;
   }
 }
 
-// Codes without a route only unlock and empty.
+// A reply without a decoder (not a poll's, or one that holds nothing to show) only unlocks
+// and empties.
 void decode_poll_reply(Program& p) {
-  for (const Route& r : kRoutes) {
-    if (r.code != p.link.last_command_code) continue;
-    r.decode(p);
-    redraw(p, r.redraw);
-    return;
-  }
+  const CommandInfo* command = command_info(p.link.last_command_code);
+  if (command == nullptr) return;
+  void (*decode)(Program&) = decoder_of(command->reply);
+  if (decode == nullptr) return;
+  decode(p);
+  redraw(p, command->redraw);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/atomic_file.h"
+#include "state/command_codes.h"
 #include "state/program_exit.h"
 
 namespace zeltra {
@@ -156,18 +157,8 @@ void add_fault(Program& p, int entry) {
   const DateTime t = p.platform.now();
   copy_cut(r.date, date_text(t));
   copy_cut(r.time, time_text(t));
-  switch (p.link.last_command_code) {
-    case 4:
-      copy_cut(r.equipment, "SWU");
-      break;
-    case 8:
-      copy_cut(r.equipment, "Unit A");
-      break;
-    case 12:
-      copy_cut(r.equipment, "Unit B");
-      break;
-    default:
-      break;
+  if (const CommandInfo* command = command_info(p.link.last_command_code)) {
+    copy_cut(r.equipment, command->log_name);
   }
   copy_cut(r.fault_text, fault_text_for(unit, entry));
   try {
