@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/main_loop.h"
 #include "fake_platform.h"
+#include "link/reception.h"
 #include "link/replies.h"
 #include "screens/fault_log.h"
 #include "state/fields.h"

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "commands/editing.h"
 #include "screens/selection.h"
 #include "screens_fixture.h"
 #include "state/edit_copies.h"
