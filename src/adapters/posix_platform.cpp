@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/console_dump.h"
 #include "platform/keys.h"
+#include "platform/traffic_text.h"
 
 namespace zeltra {
 
@@ -137,11 +138,28 @@ PosixPlatform::PosixPlatform(DisplayKind kind) : kind_(kind) {
     h.exit_hooks_installed = true;
   }
   serial_ = make_posix_serial([this](int64_t deadline_us) { idle(deadline_us); });
+  start_traffic_log();
+}
+
+void PosixPlatform::start_traffic_log() {
+  const char* path = std::getenv("ZELTRA_TRAFFIC_LOG");
+  if (path == nullptr || *path == '\0') return;
+  traffic_log_ = std::make_unique<TrafficLog>(path);
+  if (!traffic_log_->is_open()) {
+    // The program runs on without it: a log must not keep the operator from the equipment.
+    std::fprintf(stderr, "zeltra: cannot open the traffic log %s: %s\n", path,
+                 std::strerror(traffic_log_->errno_at_open()));
+    traffic_log_.reset();
+    return;
+  }
+  logged_serial_ = std::make_unique<LoggedSerial>(*serial_, *traffic_log_, unix_ms_now);
 }
 
 PosixPlatform::~PosixPlatform() {
   restore_video_mode();
+  logged_serial_.reset();
   serial_.reset();
+  traffic_log_.reset();
   ProcessHooks& h = hooks();
   struct sigaction sa {};
   sa.sa_handler = SIG_DFL;
@@ -219,7 +237,10 @@ DateTime PosixPlatform::now() { return local_now(); }
 
 int64_t PosixPlatform::monotonic_us() { return ::zeltra::monotonic_us(); }
 
-SerialService& PosixPlatform::serial() { return *serial_; }
+SerialService& PosixPlatform::serial() {
+  if (logged_serial_) return *logged_serial_;
+  return *serial_;
+}
 
 bool PosixPlatform::termination_requested() { return hooks().terminate != 0; }
 

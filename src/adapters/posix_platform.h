@@ -7,6 +7,7 @@
 
 #include "adapters/key_translate.h"
 #include "adapters/presenter.h"
+#include "platform/logged_serial.h"
 #include "platform/platform.h"
 
 namespace zeltra {
@@ -44,6 +45,7 @@ class PosixPlatform : public Platform {
   DisplayKind display_kind() const { return kind_; }
 
  private:
+  void start_traffic_log();
   void present();
   void wait(int64_t deadline_us, bool keys_end_wait);
   // Waits up to timeout_ms (0: only looks) for input, signals and the serial line.
@@ -56,6 +58,9 @@ class PosixPlatform : public Platform {
   Console console_;
   std::unique_ptr<Presenter> presenter_;
   std::unique_ptr<SerialService> serial_;
+  // With ZELTRA_TRAFFIC_LOG: the program's serial service, which logs and passes to serial_.
+  std::unique_ptr<TrafficLog> traffic_log_;
+  std::unique_ptr<LoggedSerial> logged_serial_;
   std::deque<int> keys_;
   std::vector<int> scratch_;
   TerminalKeyParser parser_;

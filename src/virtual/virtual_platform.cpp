@@ -1,10 +1,14 @@
 #include "virtual/virtual_platform.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <climits>
 #include <stdexcept>
 
 #include "platform/keys.h"
+#include "platform/logged_serial.h"
+#include "platform/traffic_log.h"
 #include "virtual/virtual_serial.h"
 
 namespace zeltra {
@@ -71,6 +75,8 @@ struct VirtualPlatform::Impl {
   bool unknown_pending = false;  // second code of the key given after termination
   Console console;
   VirtualSerial serial;
+  std::unique_ptr<TrafficLog> traffic_log;
+  std::unique_ptr<LoggedSerial> logged_serial;  // over `serial`, once the log is on
 };
 
 VirtualPlatform::VirtualPlatform(DateTime start) : impl_(std::make_unique<Impl>(start)) {}
@@ -91,6 +97,29 @@ void VirtualPlatform::set_video_mode_fails(bool fails) { impl_->video_fails = fa
 int64_t VirtualPlatform::elapsed_us() const { return impl_->now_us; }
 VirtualSerial& VirtualPlatform::virtual_serial() { return impl_->serial; }
 const std::string& VirtualPlatform::bytes_written() const { return impl_->serial.bytes_written(); }
+
+TrafficLog* VirtualPlatform::log_traffic(const std::string& path, std::size_t rotate_bytes) {
+  Impl& im = *impl_;
+  im.logged_serial.reset();
+  im.traffic_log = std::make_unique<TrafficLog>(path, rotate_bytes);
+  if (!im.traffic_log->is_open()) {
+    im.traffic_log.reset();
+    return nullptr;
+  }
+  // The start of the virtual clock as local time.
+  tm start{};
+  start.tm_year = im.start.year - 1900;
+  start.tm_mon = im.start.month - 1;
+  start.tm_mday = im.start.day;
+  start.tm_hour = im.start.hour;
+  start.tm_min = im.start.minute;
+  start.tm_sec = im.start.second;
+  start.tm_isdst = -1;
+  const int64_t start_ms = static_cast<int64_t>(mktime(&start)) * 1000 + im.start.hundredths * 10;
+  im.logged_serial = std::make_unique<LoggedSerial>(
+      im.serial, *im.traffic_log, [&im, start_ms] { return start_ms + im.now_us / 1000; });
+  return im.traffic_log.get();
+}
 
 Console& VirtualPlatform::console() { return impl_->console; }
 
@@ -146,7 +175,10 @@ DateTime VirtualPlatform::now() {
 
 int64_t VirtualPlatform::monotonic_us() { return impl_->now_us; }
 
-SerialService& VirtualPlatform::serial() { return impl_->serial; }
+SerialService& VirtualPlatform::serial() {
+  if (impl_->logged_serial) return *impl_->logged_serial;
+  return impl_->serial;
+}
 
 void VirtualPlatform::idle(int64_t deadline_us) { wait(deadline_us, true); }
 

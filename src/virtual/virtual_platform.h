@@ -12,6 +12,7 @@
 namespace zeltra {
 
 class VirtualSerial;
+class TrafficLog;
 
 // The platform of the integration tests: a virtual clock that jumps to the next event
 // whenever the program idles, keystrokes scripted at virtual times, the headless console
@@ -33,6 +34,10 @@ class VirtualPlatform : public Platform {
   VirtualSerial& virtual_serial();  // line settings, frames written, device path to report
   // Every byte the PC has written so far, in order.
   const std::string& bytes_written() const;
+  // From now on the line's traffic goes to `path` as with ZELTRA_TRAFFIC_LOG, stamped with
+  // the virtual clock. Null when the file cannot be opened; the log lives as long as the
+  // platform.
+  TrafficLog* log_traffic(const std::string& path, std::size_t rotate_bytes);
 
   // --- Platform ---
   Console& console() override;

@@ -48,7 +48,7 @@ INNER
 }
 
 start_zeltra() {
-  run_in_tmux "ZELTRA_COM1=\"$work/tty\" ZELTRA_DISPLAY=terminal \"$zeltra\""
+  run_in_tmux "ZELTRA_COM1=\"$work/tty\" ZELTRA_DISPLAY=terminal ZELTRA_TRAFFIC_LOG=\"$work/traffic.log\" \"$zeltra\""
 }
 
 screen() { tmux -L "$sock" capture-pane -p -t z; }

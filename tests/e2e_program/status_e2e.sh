@@ -46,4 +46,21 @@ wait_for "ULA:  Uplink Fault on Unit A" 5
 
 keys F7
 expect_orderly_end
+
+# zeltra's traffic log holds every frame the simulator got and every reply it sent, in
+# order, each with its date and time to the millisecond.
+stamp='[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}'
+bad="$(grep -vE "^$stamp (tx|rx|--) " "$work/traffic.log" | head -3)" || true
+[ -z "$bad" ] || fail "traffic log lines: $bad"
+words() { sed -E "s/^$stamp $2 //; t; d" "$1"; }
+# The simulator logs a frame without its CR.
+sim_in="$(sed -E "s/^$stamp in( | \(no reply\)) //; t; d" "$work/sim.log")"
+got_tx="$(words "$work/traffic.log" tx | sed 's/\\r$//')"
+[ "$got_tx" = "$sim_in" ] || fail "frames differ: $(diff <(echo "$got_tx") <(echo "$sim_in") | head -5)"
+# The last reply may have been on its way when F7 closed the port.
+sim_out="$(words "$work/sim.log" out)"
+got_rx="$(words "$work/traffic.log" rx)"
+[ "$got_rx" = "$sim_out" ] || [ "$got_rx" = "$(sed '$d' <<<"$sim_out")" ] ||
+  fail "replies differ: $(diff <(echo "$got_rx") <(echo "$sim_out") | head -5)"
+grep -q ' rx >2/PACFS_.*' "$work/traffic.log" || fail "no fault reply of Unit A in the log"
 echo "ok: $how"

@@ -17,7 +17,4 @@ class FrameLog {
   std::FILE* file_ = nullptr;
 };
 
-// "\r" for CR, "\xNN" for other bytes outside printable ASCII.
-std::string escaped(std::string_view bytes);
-
 }  // namespace zeltra::sim
