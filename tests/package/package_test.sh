@@ -17,7 +17,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTRA_SANITIZE=OFF \
+cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELTRA_SANITIZE=OFF \
   -DZELTRA_TESTS=OFF -DZELTRA_BENCH=OFF >/dev/null
 cmake --build "$build" -j 4 >/dev/null
 rm -f "$build"/zeltra_*.deb
