@@ -10,7 +10,7 @@ packages=(
   console-setup-linux
   tmux procps
   xvfb x11-apps xdotool
-  dpkg-dev file groff-base
+  dpkg-dev file groff-base socat
 )
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing() {

@@ -1,12 +1,15 @@
 # Shared by the end-to-end scripts: zeltra in a real terminal (tmux, 80 x 30) against
 # zeltra-sim on a pseudo-terminal. Source it with the two binaries in $zeltra and $sim and a
-# name in $how (and $setup "single" for the single set-up; redundant otherwise); it gives the
-# work folder $work and the tmux socket $sock.
+# name in $how (and $setup "single" for the single set-up; redundant otherwise; and $bridge
+# "socat" for the simulator's line served over TCP on loopback and reached through a second
+# pseudo-terminal); it gives the work folder $work and the tmux socket $sock. zeltra's COM1
+# is $work/tty either way.
 work="$(mktemp -d /tmp/zeltra-e2e-XXXXXX)"
 sock="zeltra-e2e-$$-$how"
 cleanup() {
   tmux -L "$sock" kill-server 2>/dev/null || true
   exec 3>&- 2>/dev/null || true
+  [ -n "${bridgepid:-}" ] && kill "$bridgepid" 2>/dev/null && wait "$bridgepid" 2>/dev/null || true
   [ -n "${simpid:-}" ] && kill "$simpid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -20,12 +23,23 @@ printf 'redundant_flag = %s\nuser_addr = 1\ncom_port = 0\nuser_br = 0\nuser_ps =
 
 # The simulator reads its orders from a FIFO that this shell keeps open on descriptor 3.
 start_sim() {
+  local link="$work/tty"
+  [ "${bridge:-}" = socat ] && link="$work/station"
   mkfifo "$work/orders"
-  "$sim" "${sim_setup[@]}" --link "$work/tty" --log "$work/sim.log" <"$work/orders" >/dev/null 2>&1 &
+  "$sim" "${sim_setup[@]}" --link "$link" --log "$work/sim.log" <"$work/orders" >/dev/null 2>&1 &
   simpid=$!
   exec 3>"$work/orders"
-  for _ in $(seq 100); do [ -e "$work/tty" ] && break; sleep 0.05; done
-  [ -e "$work/tty" ] || fail "no simulator link"
+  for _ in $(seq 100); do [ -e "$link" ] && break; sleep 0.05; done
+  [ -e "$link" ] || fail "no simulator link"
+  [ "${bridge:-}" = socat ] && start_bridge "$link"
+  return 0
+}
+
+start_bridge() {  # the simulator's device
+  "$(dirname "${BASH_SOURCE[0]}")/../support/socat_bridge.sh" "$1" "$work/tty" >"$work/bridge.out" &
+  bridgepid=$!
+  for _ in $(seq 200); do grep -q '^ready' "$work/bridge.out" && break; sleep 0.05; done
+  grep -q '^ready' "$work/bridge.out" || fail "the socat bridge did not start"
 }
 order() { echo "$*" >&3; }
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The status page shows the simulator's values at their positions; a fault ordered on the
 # simulator's prompt appears as "FLT" and in zeltra.flt; F5 shows it on the fault-log page;
-# the traffic log of the run holds every frame and reply of it. Arguments: the two binaries.
+# the traffic log of the run holds every frame and reply of it. Arguments: the two binaries,
+# and "socat" to reach the simulator through a TCP bridge on loopback.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-how=status zeltra="$(realpath "$1")" sim="$(realpath "$2")"
+how=status zeltra="$(realpath "$1")" sim="$(realpath "$2")" bridge="${3:-}"
 . "$(dirname "$0")/e2e_lib.sh"
 
 start_sim
