@@ -99,47 +99,27 @@ int take_lock_file(const std::string& lock) {
 
 }  // namespace
 
-PosixSerial::PosixSerial(std::function<void(int64_t deadline_us)> idle)
-    : idle_(std::move(idle)), timers_(monotonic_us()) {
-  if (!idle_) {
-    // Without a platform wait: sleep on the device up to the deadline.
-    idle_ = [this](int64_t deadline) {
-      int64_t ms = std::clamp<int64_t>((deadline - monotonic_us() + 999) / 1000, 0, 100);
-      pollfd p{fd_, POLLIN, 0};
-      ::poll(&p, fd_ >= 0 ? 1 : 0, static_cast<int>(ms));
-    };
-  }
-}
+PosixSerialDevice::~PosixSerialDevice() { release_device(); }
 
-PosixSerial::~PosixSerial() { release_device(); }
-
-int PosixSerial::open(int com_index) {
+int PosixSerialDevice::open(int com_index, const LineSettings& settings,
+                            std::string& failure_text) {
   if (open_) close();
-  failure_text_.clear();
-  if (com_index < 0 || com_index > 3) {
-    failure_text_ = "COM" + std::to_string(com_index + 1) + ": no such port (COM1 to COM4)";
-    return serial_status::kPortRange;
-  }
   path_ = device_for(com_index);
-  int status = open_device(true);
+  settings_ = settings;
+  int status = open_device(true, &failure_text);
   if (status != serial_status::kOk) {
     path_.clear();
     return status;
   }
-  com_ = com_index;
   open_ = true;
-  discard_ = false;
-  hold_ = false;
   rts_ = true;
-  rx_.clear();
-  tx_.clear();
   next_retry_us_ = INT64_MAX;
   return serial_status::kOk;
 }
 
-int PosixSerial::open_device(bool first_open) {
+int PosixSerialDevice::open_device(bool first_open, std::string* failure_text) {
   auto fail = [&](int status, const std::string& why) {
-    if (first_open) failure_text_ = path_ + ": " + why;
+    if (failure_text != nullptr) *failure_text = path_ + ": " + why;
     release_device();
     return status;
   };
@@ -199,7 +179,7 @@ int PosixSerial::open_device(bool first_open) {
   return serial_status::kOk;
 }
 
-void PosixSerial::release_device() {
+void PosixSerialDevice::release_device() {
   if (fd_ >= 0) {
     // Only our own exclusive mode: clearing it after a refused open would open the port
     // of the program that holds it to everybody.
@@ -215,34 +195,32 @@ void PosixSerial::release_device() {
   }
 }
 
-void PosixSerial::close() {
+void PosixSerialDevice::close() {
   release_device();
   open_ = false;
-  com_ = -1;
   path_.clear();
-  rx_.clear();
-  tx_.clear();
-  discard_ = false;
-  hold_ = false;
   next_retry_us_ = INT64_MAX;
 }
 
-void PosixSerial::lose_device() {
+void PosixSerialDevice::lose_device() {
   release_device();
-  tx_.clear();
   next_retry_us_ = monotonic_us() + kRetryUs;
 }
 
-void PosixSerial::try_reopen(int64_t now) {
+void PosixSerialDevice::try_reopen(int64_t now) {
   if (now < next_retry_us_) return;
-  if (open_device(false) == serial_status::kOk) {
+  if (open_device(false, nullptr) == serial_status::kOk) {
     next_retry_us_ = INT64_MAX;
   } else {
     next_retry_us_ = now + kRetryUs;
   }
 }
 
-int PosixSerial::apply_settings(const LineSettings& s) {
+void PosixSerialDevice::advance(int64_t) {
+  if (open_ && fd_ < 0) try_reopen(monotonic_us());
+}
+
+int PosixSerialDevice::apply_settings(const LineSettings& s) {
   speed_t speed{};
   if (!speed_of(s.baud, speed)) return serial_status::kBadRate;
   if (s.data_bits != 7 && s.data_bits != 8) return serial_status::kBadRate;
@@ -279,90 +257,21 @@ int PosixSerial::apply_settings(const LineSettings& s) {
   return serial_status::kOk;
 }
 
-int PosixSerial::set_line_parameters(const LineSettings& settings) {
-  service();
-  return apply_settings(settings);
-}
+int PosixSerialDevice::configure(const LineSettings& settings) { return apply_settings(settings); }
 
-int PosixSerial::set_baud_rate(long baud) {
-  service();
-  LineSettings s = settings_;
-  s.baud = baud;
-  return apply_settings(s);
-}
-
-int PosixSerial::set_parity(Parity parity) {
-  service();
-  LineSettings s = settings_;
-  s.parity = parity;
-  return apply_settings(s);
-}
-
-void PosixSerial::install_receive_notification(ReceiveNotify notify) {
-  service();
-  notify_ = std::move(notify);
-}
-
-int PosixSerial::read_byte() {
-  service();
-  if (rx_.empty()) return serial_status::kEmpty;
-  int b = rx_.front();
-  rx_.pop_front();
-  return b;
-}
-
-void PosixSerial::flush_receive() {
-  service();
-  rx_.clear();
-  if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
-}
-
-void PosixSerial::flush_transmit() {
-  service();
-  tx_.clear();
-}
-
-void PosixSerial::receive_discard(bool on) {
-  service();
-  discard_ = on;
-}
-
-void PosixSerial::transmit_hold(bool hold) {
-  service();
-  hold_ = hold;
-  if (!hold_) push_output();
-}
-
-void PosixSerial::set_rts(bool raised) {
-  if (in_service_ == 0) service();
+void PosixSerialDevice::set_rts(bool raised) {
   rts_ = raised;
   if (fd_ < 0) return;
   int bits = TIOCM_RTS;
   ::ioctl(fd_, raised ? TIOCMBIS : TIOCMBIC, &bits);  // ENOTTY on a pseudo-terminal
 }
 
-void PosixSerial::write(const uint8_t* data, std::size_t length) {
-  service();
-  if (!open_ || data == nullptr) return;
-  for (std::size_t i = 0; i < length; ++i) {
-    while (tx_.size() >= kQueueSize) {
-      if (hold_ || fd_ < 0) return;  // nothing will drain it: the rest is dropped
-      push_output();
-      if (tx_.size() < kQueueSize) break;
-      wait_until(monotonic_us() + 2'000, POLLOUT);
-      service();
-      if (!open_) return;
-    }
-    if (fd_ < 0) return;
-    tx_.push_back(data[i]);
-  }
-  if (!hold_) push_output();
+void PosixSerialDevice::discard_input() {
+  if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
 }
 
-bool PosixSerial::transmitter_empty() {
-  service();
-  if (fd_ < 0) return true;  // a lost device holds nothing that could still leave
-  if (!tx_.empty()) return false;
+bool PosixSerialDevice::drained() {
+  if (fd_ < 0) return true;
   int pending = 0;
   if (::ioctl(fd_, TIOCOUTQ, &pending) == 0 && pending > 0) return false;
   unsigned int lsr = 0;
@@ -370,116 +279,42 @@ bool PosixSerial::transmitter_empty() {
   return true;
 }
 
-int PosixSerial::start_countdown(int32_t* count, TimerNotify notify) {
-  service();
-  return timers_.start(count, std::move(notify));
-}
-
-int PosixSerial::start_countdown(int32_t* count) {
-  service();
-  return timers_.start(count, {});
-}
-
-void PosixSerial::cancel_timer(int handle) {
-  service();
-  timers_.cancel(handle);
-}
-
-void PosixSerial::release_timers() {
-  service();
-  timers_.release_all();
-}
-
-void PosixSerial::wait_ticks(int n) {
-  service();
-  if (n <= 0) return;
-  const int64_t target = timers_.tick_index_at(monotonic_us()) + n;
-  for (;;) {
-    int64_t now = monotonic_us();
-    if (timers_.tick_index_at(now) >= target) break;
-    wait_until(timers_.tick_time_us(target), POLLIN);
-    service();
-  }
-}
-
-void PosixSerial::wait_until(int64_t deadline_us, short events) {
-  const int64_t before = monotonic_us();
-  idle_(deadline_us);
-  const int64_t after = monotonic_us();
-  if (after >= deadline_us || after - before >= 500) return;
-  // The platform's wait came back at once (a key is waiting, or the program is ending),
-  // but this wait is the service's own: sleep on the device rather than spin.
-  int64_t ms = std::clamp<int64_t>((deadline_us - after + 999) / 1000, 0, 100);
-  pollfd p{fd_, events, 0};
+void PosixSerialDevice::wait_briefly(int64_t now_us, int64_t deadline_us, bool for_output) {
+  int64_t ms = std::clamp<int64_t>((deadline_us - now_us + 999) / 1000, 0, 100);
+  pollfd p{fd_, static_cast<short>(for_output ? POLLOUT : POLLIN), 0};
   ::poll(&p, fd_ >= 0 ? 1 : 0, static_cast<int>(ms));
 }
 
-void PosixSerial::read_input() {
-  if (fd_ < 0) return;
-  uint8_t buf[256];
-  for (;;) {
-    ssize_t n = ::read(fd_, buf, sizeof buf);
-    if (n > 0) {
-      for (ssize_t i = 0; i < n; ++i) {
-        uint8_t b = buf[i];
-        int answer = notify_ ? notify_(com_, b) : 0;
-        if (!discard_ && answer == 0 && rx_.size() < kQueueSize) rx_.push_back(b);
-      }
-      if (fd_ < 0) return;  // a notification closed the port
-      continue;
-    }
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (n < 0 && errno != EIO) return;
+std::size_t PosixSerialDevice::read(uint8_t* buffer, std::size_t n) {
+  while (fd_ >= 0) {
+    ssize_t got = ::read(fd_, buffer, n);
+    if (got > 0) return static_cast<std::size_t>(got);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) return 0;
+    if (got < 0 && errno != EIO) return 0;
     // 0 or EIO: the device may have gone; poll tells.
     pollfd pfd{fd_, POLLIN, 0};
-    if (n < 0 || (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))) {
+    if (got < 0 || (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))) {
       lose_device();
     }
-    return;
+    return 0;
   }
+  return 0;
 }
 
-void PosixSerial::push_output() {
-  if (fd_ < 0) {
-    tx_.clear();
-    return;
-  }
-  if (hold_) return;
-  uint8_t buf[256];
-  while (!tx_.empty()) {
-    std::size_t n = std::min(tx_.size(), sizeof buf);
-    std::copy_n(tx_.begin(), n, buf);
-    ssize_t w = ::write(fd_, buf, n);
+std::size_t PosixSerialDevice::write(const uint8_t* data, std::size_t n) {
+  std::size_t done = 0;
+  while (fd_ >= 0 && done < n) {
+    ssize_t w = ::write(fd_, data + done, n - done);
     if (w > 0) {
-      tx_.erase(tx_.begin(), tx_.begin() + w);
+      done += static_cast<std::size_t>(w);
       continue;
     }
     if (w < 0 && errno == EINTR) continue;
-    if (w < 0 && errno == EAGAIN) return;
     if (w < 0 && (errno == EIO || errno == ENXIO || errno == EBADF)) lose_device();
-    return;
+    break;  // EAGAIN: the rest waits for room
   }
-}
-
-void PosixSerial::service() {
-  if (in_service_ > 0) return;  // a notification called back in
-  ++in_service_;
-  if (open_) {
-    if (fd_ < 0) try_reopen(monotonic_us());
-    read_input();
-    push_output();
-  }
-  timers_.run_until(monotonic_us());
-  --in_service_;
-}
-
-int64_t PosixSerial::next_tick_due_us() const {
-  int64_t due = timers_.next_tick_due_us();
-  if (open_ && fd_ < 0) due = std::min(due, next_retry_us_);
-  return due;
+  return done;
 }
 
 }  // namespace zeltra
