@@ -1,7 +1,44 @@
+#include <cstdio>
+#include <cstring>
+
 #include "adapters/posix_platform.h"
 #include "core/main_loop.h"
 
-int main() {
+namespace {
+
+constexpr const char* kUsage = "usage: zeltra [--help | --version]\n";
+
+void print_help() {
+  std::printf(
+      "%s"
+      "Monitor-and-control terminal for a redundancy switch unit with two transceivers, or\n"
+      "a single transceiver, on a serial line. Without arguments it runs in the current\n"
+      "folder (zeltra.ini, zeltra.flt, zeltra.key) and asks for its settings at start.\n"
+      "\n"
+      "  --help     show this text and exit\n"
+      "  --version  show the version and exit\n"
+      "\n"
+      "Environment: ZELTRA_COM1 ... ZELTRA_COM4 (the devices behind COM1 to COM4),\n"
+      "ZELTRA_DISPLAY (terminal, window or headless), ZELTRA_HEADLESS_PNG.\n"
+      "See zeltra(1).\n",
+      kUsage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    print_help();
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("zeltra %s\n", ZELTRA_VERSION);
+    return 0;
+  }
+  if (argc > 1) {
+    std::fprintf(stderr, "zeltra: unknown argument '%s'\n%s", argv[1], kUsage);
+    return 2;
+  }
   auto platform = zeltra::make_posix_platform();
   return zeltra::run_program(*platform);
 }

@@ -1,12 +1,14 @@
 #include "adapters/headless.h"
 
 #include <png.h>
-#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/font.h"
 
 namespace zeltra {
@@ -51,21 +53,16 @@ bool write_png(const Console& console, const std::string& path) {
   std::vector<png_bytep> rows(Console::kHeight);
   for (int y = 0; y < Console::kHeight; ++y) rows[y] = &rgb[std::size_t(y) * Console::kWidth * 3];
 
-  std::string tmp = path + ".XXXXXX";
-  const int fd = mkstemp(tmp.data());
-  if (fd < 0) return false;
-  FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    close(fd);
-    unlink(tmp.c_str());
-    return false;
-  }
+  // Encoded in memory, then saved like the program's own files: atomically, and with the
+  // mode any output file gets under the umask.
+  char* data = nullptr;
+  std::size_t size = 0;
+  FILE* file = open_memstream(&data, &size);
+  if (file == nullptr) return false;
   bool ok = encode_png(file, rows);
-  ok = std::fflush(file) == 0 && ok;
-  ok = fsync(fileno(file)) == 0 && ok;
   ok = std::fclose(file) == 0 && ok;
-  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(tmp.c_str());
+  ok = ok && save_file_atomically(path, std::string_view(data, size)) == SaveResult::Ok;
+  std::free(data);
   return ok;
 }
 

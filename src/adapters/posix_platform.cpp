@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -171,6 +172,7 @@ PosixPlatform::~PosixPlatform() {
     if (fd >= 0) close(fd);
     fd = -1;
   }
+  if (folder_fd_ >= 0) close(folder_fd_);
 }
 
 bool PosixPlatform::set_video_mode() {
@@ -245,6 +247,28 @@ SerialService& PosixPlatform::serial() {
 bool PosixPlatform::termination_requested() { return hooks().terminate != 0; }
 
 void PosixPlatform::flush_output() { std::fflush(nullptr); }
+
+std::string PosixPlatform::claim_working_folder() {
+  if (folder_fd_ >= 0) return {};
+  // The lock is on the folder itself, so taking it creates no file; it goes with the
+  // process, however that ends.
+  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {};
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int e = errno;
+    ::close(fd);
+    // A file system without flock cannot tell us; carry on as before.
+    if (e != EWOULDBLOCK) return {};
+    char* cwd = ::getcwd(nullptr, 0);
+    std::string why = "another zeltra is running in this folder (";
+    why += cwd != nullptr ? cwd : ".";
+    why += "); it keeps zeltra.ini, zeltra.flt and zeltra.key";
+    std::free(cwd);
+    return why;
+  }
+  folder_fd_ = fd;
+  return {};
+}
 
 void PosixPlatform::idle(int64_t deadline_us) { wait(deadline_us, true); }
 

@@ -41,6 +41,7 @@ class PosixPlatform : public Platform {
   void idle_ignoring_keys(int64_t deadline_us) override;
   bool termination_requested() override;
   void flush_output() override;
+  std::string claim_working_folder() override;
 
   DisplayKind display_kind() const { return kind_; }
 
@@ -67,6 +68,7 @@ class PosixPlatform : public Platform {
   bool stdin_open_ = true;
   bool video_on_ = false;
   int wake_pipe_[2] = {-1, -1};
+  int folder_fd_ = -1;  // holds the working folder's lock
   std::string headless_png_;
   std::string headless_text_;
 };

@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -49,7 +50,7 @@ void read_settings_file(Program& p) {
   for (int position = 1; position <= 6 && read_bounded_line(f, line); ++position) {
     apply_settings_line(c, position, line);
   }
-  if (std::fclose(f) != 0) report_error(p, "Cannot close ZELTRA.INI");
+  if (std::fclose(f) != 0) report_error(p, "Cannot close ZELTRA.INI", errno);
 }
 
 void run_setup_dialogue(Program& p) {

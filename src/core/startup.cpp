@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/shutdown.h"
 #include "link/reception.h"
+#include "platform/atomic_file.h"
 #include "platform/keyboard.h"
 #include "screens/banner.h"
 #include "screens/console.h"
@@ -27,6 +28,7 @@ namespace zeltra {
 namespace {
 
 constexpr int kAnswerWindowTicks = 30;
+constexpr const char* kKeyMacroFile = "zeltra.key";
 constexpr int kPortFailureTicks = 30;
 
 bool set_graphics_mode(Program& p) {
@@ -111,6 +113,14 @@ void choose_settings(Program& p) {
 }
 
 int start_up(Program& p) {
+  // Before anything is read or written: one run per working folder.
+  if (const std::string why = p.platform.claim_working_folder(); !why.empty()) {
+    std::fprintf(stderr, "zeltra: %s\n", why.c_str());
+    std::fflush(stderr);
+    return 1;
+  }
+  for (const char* file : {kSettingsFile, kFaultLogFile, kKeyMacroFile}) remove_stale_temporaries(file);
+
   Console& con = p.platform.console();
   if (!set_graphics_mode(p)) return 1;
   const VideoConfig v = con.video_config();

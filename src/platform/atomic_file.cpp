@@ -1,52 +1,143 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
-#include <vector>
 
 namespace zeltra {
 
-SaveResult save_file_atomically(const std::string& path, std::string_view text) {
-  std::string tmpl = path + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return SaveResult::CannotOpen;
-  // mkstemp makes the file private; the saved file is as readable as one fopen makes.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+namespace {
 
-  bool ok = true;
+constexpr std::size_t kTempSuffix = 6;
+constexpr char kTempChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kMaxLinks = 40;
+
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Creates `<target>.XXXXXX` exclusively. Unlike mkstemp's 0600, the file has the mode an
+// ordinary output file gets (0666 less the umask) from its first moment, so a save killed
+// half-way leaves nothing more private or more open than the file it replaces.
+int create_temporary(const std::string& target, std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[kTempSuffix];
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+      // No entropy yet (early boot): the clock and the pid still give distinct names.
+      timespec t{};
+      clock_gettime(CLOCK_MONOTONIC, &t);
+      unsigned long v = static_cast<unsigned long>(t.tv_nsec) ^ (static_cast<unsigned long>(::getpid()) << 20);
+      for (unsigned char& r : random) r = static_cast<unsigned char>(v >>= 5);
+    }
+    name = target + '.';
+    for (unsigned char r : random) name += kTempChars[r % (sizeof kTempChars - 1)];
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool write_all(int fd, std::string_view text) {
   std::size_t done = 0;
-  while (ok && done < text.size()) {
+  while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
   }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(name.data());
-    return SaveResult::CannotClose;
+  return true;
+}
+
+bool is_temporary_of(const char* entry, const std::string& name) {
+  if (std::strncmp(entry, name.c_str(), name.size()) != 0 || entry[name.size()] != '.') {
+    return false;
+  }
+  const char* suffix = entry + name.size() + 1;
+  if (std::strlen(suffix) != kTempSuffix) return false;
+  for (const char* c = suffix; *c != '\0'; ++c) {
+    if (std::strchr(kTempChars, *c) == nullptr) return false;
+  }
+  return true;
+}
+
+void remove_temporaries_in(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const int dfd = ::dirfd(dir);
+  while (const dirent* e = ::readdir(dir)) {
+    if (!is_temporary_of(e->d_name, name)) continue;
+    struct stat st {};
+    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_uid == ::getuid()) ::unlinkat(dfd, e->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
+std::string save_target(const std::string& path) {
+  std::string current = path;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    char buf[4096];
+    const ssize_t n = ::readlink(current.c_str(), buf, sizeof buf - 1);
+    if (n <= 0) return current;
+    std::string link(buf, static_cast<std::size_t>(n));
+    const std::string folder = folder_of(current);
+    if (link.front() == '/' || folder == ".") current = link;
+    else current = folder + '/' + link;
+  }
+  return current;  // a loop of links: the save fails on it as open() would
+}
+
+SaveStatus save_file_atomically(const std::string& path, std::string_view text) {
+  const std::string target = save_target(path);
+  std::string name;
+  const int fd = create_temporary(target, name);
+  if (fd < 0) return {SaveResult::CannotOpen, errno};
+
+  int error = 0;
+  if (!write_all(fd, text) || ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(name.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(name.c_str());
+    return {SaveResult::CannotClose, error};
   }
   // Make the rename itself survive a power cut (best effort: not every file system can).
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
-  return SaveResult::Ok;
+  return {};
+}
+
+void remove_stale_temporaries(const std::string& path) {
+  remove_temporaries_in(folder_of(path), name_of(path));
+  const std::string target = save_target(path);
+  if (target != path) remove_temporaries_in(folder_of(target), name_of(target));
 }
 
 }  // namespace zeltra

@@ -48,6 +48,11 @@ class Platform {
   // SIGTERM, SIGHUP or SIGINT has arrived (the program then ends in the orderly way).
   virtual bool termination_requested() = 0;
 
+  // --- working folder ---
+  // Claims the working folder's files for this run alone, for as long as the platform
+  // lives. Empty when they are ours; otherwise what stops us (another run holds them).
+  virtual std::string claim_working_folder() { return {}; }
+
   // "Flush all buffered output streams".
   virtual void flush_output() {}
 };

@@ -5,8 +5,11 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/atomic_file.h"
+#include "screens/console.h"
 #include "state/command_codes.h"
 #include "state/program_exit.h"
 
@@ -14,8 +17,9 @@ namespace zeltra {
 
 namespace {
 
-constexpr const char* kFileName = "zeltra.flt";
+constexpr const char* kKeptFileName = "zeltra.flt.bad";
 constexpr std::size_t kLineMax = 128;
+constexpr int kNoticeRow = 29;
 
 constexpr const char* kSwitchTexts[15] = {
     "XVA:  Input Power Unit A",      "XVB:  Input Power Unit B",
@@ -52,24 +56,51 @@ void insert_after_selected(FaultLog& log, const FaultRecord& r) {
   log.fault_selected_entry = log.records.insert(pos, r);
 }
 
-// One line of up to kLineMax characters, without its line end; a longer line comes back in
-// pieces. False at the end of the file.
-bool read_line(std::FILE* f, std::string& line) {
-  line.clear();
-  int ch = 0;
-  while (line.size() < kLineMax) {
-    ch = std::fgetc(f);
-    if (ch == EOF) return !line.empty();
-    if (ch == '\n') break;
-    line.push_back(static_cast<char>(ch));
+// A byte no record holds: a record's texts come from the clock and from fixed tables, all
+// printable ASCII, with tabs between them.
+bool is_foreign(unsigned char c) { return (c < 0x20 && c != '\t') || c >= 0x7F; }
+
+// The file's lines: each one cut at kLineMax characters (the rest of a longer line is
+// skipped, as for zeltra.ini), without its line end or a CR before it. A line that was cut
+// or holds a foreign byte is counted in `rejected` and not returned.
+std::vector<std::string_view> record_lines(std::string_view text, int& rejected) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    bool ok = line.size() <= kLineMax;
+    for (std::size_t i = 0; ok && i < line.size(); ++i) ok = !is_foreign(static_cast<unsigned char>(line[i]));
+    if (ok) lines.push_back(line);
+    else ++rejected;
   }
-  if (line.size() == kLineMax) {
-    // A line of exactly the maximum length: its own line end is not a further empty line.
-    const int next = std::fgetc(f);
-    if (next != '\n' && next != EOF) std::ungetc(next, f);
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
+  return lines;
+}
+
+// The whole file, or false with errno set when it cannot be read to its end.
+bool read_whole(std::FILE* f, std::string& text) {
+  char buf[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  return std::ferror(f) == 0;
+}
+
+// Keeps the file as it was beside the new one before anything replaces it.
+void keep_original(Program& p, std::string_view text, int rejected) {
+  const SaveStatus s = save_file_atomically(kKeptFileName, text);
+  if (s.result != SaveResult::Ok) report_error(p, "Cannot keep ZELTRA.FLT as zeltra.flt.bad", s.error);
+  const std::string notice = std::string(kFaultLogFile) + ": " + std::to_string(rejected) +
+                             (rejected == 1 ? " line" : " lines") +
+                             " not loaded; the original is kept as " + kKeptFileName;
+  // Below the page's menu lines, outside its text window, where no page writes.
+  Console& c = p.platform.console();
+  const TextWindow w = c.text_window();
+  const TextPos at = c.get_text_position();
+  c.set_text_window(1, 1, Console::kRows, Console::kCols);
+  write_at(p, kNoticeRow, 1, notice, p.core.colours.alarm_colour);
+  c.set_text_window(w.top, w.left, w.bottom, w.right);
+  c.set_text_position(at.row, at.col);
 }
 
 }  // namespace
@@ -115,23 +146,23 @@ void count_faults(Program& p) {
 
 void load_fault_log(Program& p) {
   FaultLog& log = p.screens.fault_log;
-  std::FILE* f = std::fopen(kFileName, "r");
+  std::FILE* f = std::fopen(kFaultLogFile, "r");
   if (f == nullptr) return;
-  std::string line;
-  line.reserve(kLineMax);
-  bool out_of_memory = false;
-  while (read_line(f, line)) {
+  std::string text;
+  const bool read_ok = read_whole(f, text);
+  const int read_errno = errno;
+  const bool close_ok = std::fclose(f) == 0;
+  if (!read_ok || !close_ok) report_error(p, "Cannot close ZELTRA.FLT", read_ok ? errno : read_errno);
+
+  int rejected = 0;
+  for (std::string_view line : record_lines(text, rejected)) {
     try {
-      insert_after_selected(log, parse_fault_line(line.c_str()));
+      insert_after_selected(log, parse_fault_line(std::string(line).c_str()));
     } catch (const std::bad_alloc&) {
-      out_of_memory = true;
-      break;
+      report_error(p, "out of memory - clear ZELTRA.FLT");
     }
   }
-  const bool read_error = std::ferror(f) != 0;
-  const bool close_error = std::fclose(f) != 0;
-  if (out_of_memory) report_error(p, "out of memory - clear ZELTRA.FLT");
-  if (read_error || close_error) report_error(p, "Cannot close ZELTRA.FLT");
+  if (rejected > 0) keep_original(p, text, rejected);
 }
 
 void save_fault_log(Program& p) {
@@ -140,13 +171,14 @@ void save_fault_log(Program& p) {
     text.append(r.date).append("\t").append(r.time).append("\t");
     text.append(r.equipment).append("\t").append(r.fault_text).append("\n");
   }
-  switch (save_file_atomically(kFileName, text)) {
+  const SaveStatus s = save_file_atomically(kFaultLogFile, text);
+  switch (s.result) {
     case SaveResult::Ok:
       break;
     case SaveResult::CannotOpen:
-      report_error(p, "Cannot open ZELTRA.FLT for writing");
+      report_error(p, "Cannot open ZELTRA.FLT for writing", s.error);
     case SaveResult::CannotClose:
-      report_error(p, "Cannot close ZELTRA.FLT");
+      report_error(p, "Cannot close ZELTRA.FLT", s.error);
   }
 }
 

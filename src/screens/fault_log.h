@@ -3,8 +3,12 @@
 
 namespace zeltra {
 
+constexpr const char* kFaultLogFile = "zeltra.flt";
+
 // The fault list starts empty (head points to itself, selected entry is the head).
 void init_fault_log(Program& p);
+// Loads the file. Lines that no record can hold (cut at 128 characters, or holding control
+// bytes) are not loaded; the file as it was is then kept as zeltra.flt.bad and row 29 says so.
 void load_fault_log(Program& p);
 void save_fault_log(Program& p);
 // fault_count := number of records.

@@ -1,6 +1,7 @@
 #include "state/program_exit.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace zeltra {
 
@@ -22,9 +23,10 @@ void release_platform(Program& p) {
   }
 }
 
-void report_error(Program& p, const char* message) {
+void report_error(Program& p, const char* message, int error_number) {
   release_platform(p);
   std::fprintf(stderr, "ERROR: %s\n", message);
+  if (error_number != 0) std::fprintf(stderr, "%s\n", std::strerror(error_number));
   std::fflush(stderr);
   throw ProgramExit{1};
 }

@@ -8,7 +8,8 @@ namespace zeltra {
 void release_platform(Program& p);
 
 // Writes "ERROR: <message>" to the error stream after the display and the port have been
-// released, and ends the program with status 1.
-[[noreturn]] void report_error(Program& p, const char* message);
+// released, then the system's reason for `error_number` (an errno) on the next line when it
+// is not 0, and ends the program with status 1.
+[[noreturn]] void report_error(Program& p, const char* message, int error_number = 0);
 
 }  // namespace zeltra

@@ -17,13 +17,14 @@ std::string settings_file_text(const Config& c) {
 }
 
 void write_settings_file(Program& p) {
-  switch (save_file_atomically(kSettingsFile, settings_file_text(p.core.config))) {
+  const SaveStatus s = save_file_atomically(kSettingsFile, settings_file_text(p.core.config));
+  switch (s.result) {
     case SaveResult::Ok:
       return;
     case SaveResult::CannotOpen:
-      report_error(p, "Cannot open ZELTRA.INI for write");
+      report_error(p, "Cannot open ZELTRA.INI for write", s.error);
     case SaveResult::CannotClose:
-      report_error(p, "Cannot close ZELTRA.INI");
+      report_error(p, "Cannot close ZELTRA.INI", s.error);
   }
 }
 

@@ -93,21 +93,80 @@ INSTANTIATE_TEST_SUITE_P(
                  "0123456789012345678901234567890123456789",
                  {"01234567", "01234567", "0123456", "012345678901234567890123456789012"}}));
 
-TEST(FaultLogFile, EmptyLinesAndLongLines) {
+// What a file holds, what of it is loaded, and whether the file as it was is kept as
+// zeltra.flt.bad (with a notice on row 29) before the first save replaces it.
+struct BadFileCase {
+  const char* name;
+  std::string file;
+  std::vector<Fields> loaded;
+  int not_loaded;
+};
+
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
+
+class FaultLogBadFile : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(FaultLogBadFile, LoadsOnlyWhatARecordHoldsAndKeepsTheOriginal) {
+  const BadFileCase& c = GetParam();
   ScreenFixture fx;
-  const std::string exact(128, 'a');  // one whole line, its own line end included
-  const std::string longer(130, 'b');  // read as two lines
-  write_file("zeltra.flt", "\n" + exact + "\n" + longer + "\nx\ty");
+  write_file("zeltra.flt", c.file);
   load_fault_log(fx.p);
-  const std::vector<Fields> want = {
-      {"", "", "", ""},
-      {"aaaaaaaa", "", "", ""},
-      {"bbbbbbbb", "", "", ""},
-      {"bb", "", "", ""},
-      {"x", "y", "", ""},
-  };
-  EXPECT_EQ(records(fx.p), want);
+  EXPECT_EQ(records(fx.p), c.loaded);
+  const std::string row29 = [&] {
+    std::string s;
+    for (int col = 1; col <= Console::kCols; ++col) s += static_cast<char>(fx.platform.console().cell(29, col).ch);
+    return s;
+  }();
+  if (c.not_loaded == 0) {
+    EXPECT_FALSE(std::filesystem::exists("zeltra.flt.bad"));
+    EXPECT_EQ(row29.find("zeltra.flt"), std::string::npos);
+  } else {
+    EXPECT_EQ(read_file("zeltra.flt.bad"), c.file);
+    const std::string notice = "zeltra.flt: " + std::to_string(c.not_loaded) +
+                               (c.not_loaded == 1 ? " line" : " lines") +
+                               " not loaded; the original is kept as zeltra.flt.bad";
+    EXPECT_EQ(row29.substr(0, notice.size()), notice);
+  }
+  save_fault_log(fx.p);
+  if (c.not_loaded > 0) {
+    EXPECT_EQ(read_file("zeltra.flt.bad"), c.file);
+  }
+  EXPECT_EQ(records(fx.p).size(), c.loaded.size());
 }
+
+const std::string kGood = "12/01/26\t08:00:01\tSWU\tXVA:  Input Power Unit A";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FaultLogBadFile,
+    ::testing::Values(
+        BadFileCase{"empty_lines_and_a_line_of_exactly_128",
+                    "\n" + std::string(128, 'a') + "\nx\ty\r\n",
+                    {{"", "", "", ""}, {"aaaaaaaa", "", "", ""}, {"x", "y", "", ""}},
+                    0},
+        BadFileCase{"bytes_beyond_ascii", kGood + "\n12/01/26\t08:00:01\tSWU\t\xe9t\xe9\n",
+                    {{"12/01/26", "08:00:01", "SWU", "XVA:  Input Power Unit A"}},
+                    1},
+        BadFileCase{"a_line_of_129_between_good_ones", kGood + "\n" + std::string(129, 'b') + "\n" + kGood + "\n",
+                    {{"12/01/26", "08:00:01", "SWU", "XVA:  Input Power Unit A"},
+                     {"12/01/26", "08:00:01", "SWU", "XVA:  Input Power Unit A"}},
+                    1},
+        BadFileCase{"one_line_of_a_megabyte", std::string(1 << 20, 'c'), {}, 1},
+        BadFileCase{"control_bytes_and_a_nul",
+                    kGood + "\n" + std::string("12/01/26\t\x01\x02\n", 13) + std::string("ab\0cd\n", 6) + "\x7f\n",
+                    {{"12/01/26", "08:00:01", "SWU", "XVA:  Input Power Unit A"}},
+                    3},
+        BadFileCase{"random_bytes", [] {
+                      std::string s;
+                      uint32_t x = 2463534242u;
+                      for (int i = 0; i < 65536; ++i) {
+                        x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+                        s += static_cast<char>(x & 0xFF);
+                      }
+                      return s;
+                    }(),
+                    // Only what short runs between two line ends hold.
+                    {{"&", "", "", ""}, {"", "", "", ""}}, 257}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FaultLogFile, FailedSaveKeepsTheStoredLog) {
   ScreenFixture fx;
