@@ -36,6 +36,7 @@ struct ProcessHooks {
   volatile sig_atomic_t usr1 = 0;
   volatile sig_atomic_t wake_fd = -1;
   Presenter* active = nullptr;
+  SerialService* serial = nullptr;
   bool exit_hooks_installed = false;
   std::terminate_handler previous_terminate = nullptr;
 };
@@ -62,8 +63,11 @@ void on_signal(int sig) {
   errno = saved;
 }
 
+// exit() from inside a library (Xlib ends the process when the X server goes away) skips
+// the orderly end: the terminal and the serial port, with its lock file, are given back here.
 void restore_at_exit() {
   if (Presenter* p = hooks().active) p->emergency_restore();
+  if (SerialService* s = hooks().serial) s->close();
 }
 
 void restore_on_terminate() {
@@ -139,6 +143,7 @@ PosixPlatform::PosixPlatform(DisplayKind kind) : kind_(kind) {
     h.exit_hooks_installed = true;
   }
   serial_ = make_posix_serial([this](int64_t deadline_us) { idle(deadline_us); });
+  h.serial = serial_.get();
   start_traffic_log();
 }
 
@@ -158,10 +163,11 @@ void PosixPlatform::start_traffic_log() {
 
 PosixPlatform::~PosixPlatform() {
   restore_video_mode();
+  ProcessHooks& h = hooks();
+  h.serial = nullptr;
   logged_serial_.reset();
   serial_.reset();
   traffic_log_.reset();
-  ProcessHooks& h = hooks();
   struct sigaction sa {};
   sa.sa_handler = SIG_DFL;
   sigemptyset(&sa.sa_mask);

@@ -116,6 +116,15 @@ bool TerminalPresenter::size_of_terminal(int& rows, int& cols) const {
   return true;
 }
 
+namespace {
+
+bool has_capability(const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  return s != nullptr && s != reinterpret_cast<char*>(-1) && *s != '\0';
+}
+
+}  // namespace
+
 bool TerminalPresenter::start() {
   if (screen_ != nullptr) return true;
   failure_.clear();
@@ -140,16 +149,27 @@ bool TerminalPresenter::start() {
     in_ = out_ = nullptr;
     return false;
   }
-  screen_ = newterm(nullptr, out_, in_);
-  if (screen_ == nullptr) {
-    const char* term = std::getenv("TERM");
-    failure_ = std::string("no terminal description for TERM=") + (term != nullptr ? term : "");
+  const char* term_env = std::getenv("TERM");
+  const std::string term = term_env != nullptr ? term_env : "";
+  auto give_up = [&](const std::string& why) {
+    failure_ = why;
     fclose(in_);
     fclose(out_);
     in_ = out_ = nullptr;
     return false;
-  }
+  };
+  screen_ = newterm(nullptr, out_, in_);
+  if (screen_ == nullptr) return give_up("no terminal description for TERM=" + term);
   set_term(screen_);
+  // The picture needs cursor addressing; without it (TERM=dumb) nothing would show.
+  if (!has_capability("cup") || !has_capability("clear")) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    return give_up("the terminal (TERM=" + term +
+                   ") cannot place the cursor or clear the screen; xterm, linux, tmux or "
+                   "another full-screen terminal is needed");
+  }
   cbreak();  // keeps ISIG: Ctrl-C ends the program in the orderly way
   noecho();
   nonl();

@@ -54,6 +54,14 @@ std::vector<PixelRect> changed_rects(const Console& c, const CursorMark& before,
   return out;
 }
 
+int window_scale_for(int screen_w, int screen_h) {
+  int scale = WindowPresenter::kScale;
+  while (scale > 1 && (Console::kWidth * scale > screen_w || Console::kHeight * scale > screen_h)) {
+    --scale;
+  }
+  return scale;
+}
+
 WindowPresenter::~WindowPresenter() { stop(); }
 
 bool WindowPresenter::start() {
@@ -78,8 +86,11 @@ bool WindowPresenter::start() {
     SDL_Quit();
     return false;
   }
+  int scale = kScale;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = window_scale_for(usable.w, usable.h);
   window_ = SDL_CreateWindow("ZELTRA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             Console::kWidth * kScale, Console::kHeight * kScale,
+                             Console::kWidth * scale, Console::kHeight * scale,
                              SDL_WINDOW_RESIZABLE);
   if (window_ != nullptr) {
     staging_ = SDL_CreateRGBSurfaceWithFormat(0, Console::kWidth, Console::kHeight, 32,

@@ -29,8 +29,12 @@ struct CursorMark {
 std::vector<PixelRect> changed_rects(const Console& console, const CursorMark& before,
                                      const CursorMark& now);
 
+// The whole scale a window opens at on a screen (its usable area) of w x h pixels: the
+// largest up to WindowPresenter::kScale at which 640 x 480 fits, at least 1.
+int window_scale_for(int screen_w, int screen_h);
+
 // Shows the console's surface in an SDL2 window through the VGA palette, scaled by whole
-// numbers (2x to start, letterboxed when resized); the text cursor is an underline. Closing
+// numbers (2x to start where the screen has room, letterboxed when resized); the text cursor is an underline. Closing
 // the window is the F7 key. Only what changed goes to the window: a blinking cursor sends
 // one cell, not the whole picture.
 class WindowPresenter : public Presenter {

@@ -72,5 +72,19 @@ INSTANTIATE_TEST_SUITE_P(
                  kOff, kOff, {{0, 32, 8, 16}, {632, 32, 8, 16}, {8, 48, 8, 16}}}),
     [](const testing::TestParamInfo<RectCase>& info) { return std::string(info.param.name); });
 
+// The scale a window opens at: 2x where it fits, less on a smaller screen, never below 1x.
+TEST(WindowScale, LargestWholeScaleThatFitsTheScreen) {
+  struct Case {
+    int w, h, want;
+  } cases[] = {
+      {3840, 2160, 2}, {1920, 1080, 2}, {1280, 1024, 2}, {1280, 960, 2},
+      {1279, 960, 1},  {1280, 959, 1},  {1024, 768, 1},  {800, 600, 1},
+      {640, 480, 1},   {320, 200, 1},   {0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(window_scale_for(c.w, c.h), c.want) << c.w << " x " << c.h;
+  }
+}
+
 }  // namespace
 }  // namespace zeltra

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The ways the real program stops before it runs, and the one where its display goes away:
+#   arguments        --help and --version print and exit 0, anything else exits 2; no file
+#   second_instance  a folder held by another run is refused with status 1; no file touched
+#   dumb_terminal    TERM=dumb is refused with a message and status 1
+#   x_server_loss    the X server dies under the window: status 1, the port's lock file gone
+# Arguments: the case, then the two binaries.
+set -euo pipefail
+export LC_ALL=C.UTF-8
+how="$1" zeltra="$(realpath "$2")" sim="$(realpath "$3")"
+. "$(dirname "$0")/e2e_lib.sh"
+
+# A folder with nothing in it: whatever appears there was written by the program.
+empty="$work/empty"
+mkdir "$empty"
+expect_untouched() {
+  [ -z "$(ls -A "$empty")" ] || fail "files written: $(ls -A "$empty")"
+}
+
+case "$how" in
+arguments)
+  run() {
+    local rc=0
+    (cd "$empty" && exec "$zeltra" "$@" </dev/null >"$work/out" 2>"$work/err") || rc=$?
+    echo "$rc" >"$work/rc"
+  }
+  run --help
+  [ "$(cat "$work/rc")" = 0 ] || fail "--help: status $(cat "$work/rc")"
+  grep -q '^usage: zeltra \[--help | --version\]$' "$work/out" || fail "--help: $(cat "$work/out")"
+  grep -q 'ZELTRA_DISPLAY' "$work/out" || fail "--help does not name the environment"
+  run --version
+  [ "$(cat "$work/rc")" = 0 ] || fail "--version: status $(cat "$work/rc")"
+  grep -qE '^zeltra [0-9]+\.[0-9]+' "$work/out" || fail "--version: $(cat "$work/out")"
+  for bad in -h --helpme x "--help --version" --; do
+    # shellcheck disable=SC2086
+    run $bad
+    [ "$(cat "$work/rc")" = 2 ] || fail "'$bad': status $(cat "$work/rc")"
+    [ ! -s "$work/out" ] || fail "'$bad' wrote to standard output"
+    grep -q '^usage: zeltra' "$work/err" || fail "'$bad': no usage: $(cat "$work/err")"
+  done
+  expect_untouched
+  ;;
+second_instance)
+  # This shell holds the folder the way a running program does: flock on the folder.
+  exec 4<"$empty"
+  flock -n 4 || fail "cannot take the folder lock"
+  rc=0
+  (cd "$empty" && exec env ZELTRA_DISPLAY=headless ZELTRA_COM1=/dev/null "$zeltra" </dev/null \
+    >"$work/out" 2>"$work/err") || rc=$?
+  exec 4<&-
+  [ "$rc" = 1 ] || fail "status $rc"
+  grep -q "^zeltra: another zeltra is running in this folder ($empty)" "$work/err" ||
+    fail "message: $(cat "$work/err")"
+  expect_untouched
+  ;;
+dumb_terminal)
+  cat >"$work/run.sh" <<INNER
+#!/usr/bin/env bash
+cd "$empty"
+TERM=dumb ZELTRA_DISPLAY=terminal "$zeltra" 2>"$work/err"
+echo \$? >"$work/status"
+sleep 30
+INNER
+  chmod +x "$work/run.sh"
+  tmux -L "$sock" new-session -d -s z -x 80 -y 30 "$work/run.sh"
+  for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
+  [ "$(cat "$work/status" 2>/dev/null)" = 1 ] || fail "status $(cat "$work/status" 2>/dev/null)"
+  grep -q 'TERM=dumb' "$work/err" || fail "message: $(cat "$work/err")"
+  expect_untouched
+  ;;
+x_server_loss)
+  command -v Xvfb >/dev/null || { echo "no Xvfb"; exit 77; }
+  [ -w /run/lock ] || { echo "/run/lock is not writable: no lock file to leave"; exit 77; }
+  display=""
+  for n in $(seq 140 190); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    xpid=$!
+    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+    if [ -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+    kill "$xpid" 2>/dev/null || true
+  done
+  [ -n "$display" ] || fail "no X server"
+  start_sim
+  lock="/run/lock/LCK..$(realpath "$work/tty" | sed 's|^/dev/||; s|/|_|g')"
+  (
+    rc=0
+    (cd "$work" && exec env DISPLAY="$display" ZELTRA_DISPLAY=window ZELTRA_COM1="$work/tty" \
+      "$zeltra" </dev/null >"$work/out" 2>"$work/err") || rc=$?
+    echo "$rc" >"$work/status"
+  ) &
+  # The port opens once the start-up question has waited its 15 seconds.
+  for _ in $(seq 300); do [ -e "$lock" ] && break; sleep 0.1; done
+  [ -e "$lock" ] || { kill "$xpid"; fail "the port's lock file $lock never appeared"; }
+  kill -KILL "$xpid"
+  for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
+  [ "$(cat "$work/status" 2>/dev/null)" = 1 ] || fail "status $(cat "$work/status" 2>/dev/null)"
+  [ ! -e "$lock" ] || fail "the lock file $lock is left behind"
+  ;;
+*)
+  fail "unknown case $how"
+  ;;
+esac
+echo "ok: $how"
