@@ -1,6 +1,7 @@
 #include "link/frames.h"
 
 #include <cstring>
+#include <utility>
 
 #include "link/reception.h"
 #include "state/fields.h"
@@ -16,7 +17,20 @@ bool editing_address(Program& p) {
 
 const char* own_address(Program& p, int unit) { return comm_field(p, unit, 0).value; }
 
+// A unit address as the equipment reads it: 1 to 255 in decimal digits. Anything else (a
+// field that still holds its placeholder, a number too long for it) reaches no unit.
+bool is_unit_address(std::string_view text) {
+  if (text.empty() || text.size() > 3) return false;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  return n >= 1 && n <= 255;
+}
+
 void start_frame(Program& p, std::string_view address) {
+  p.link.frame_unaddressable = !is_unit_address(address);
   p.link.tx_buffer[0] = '\0';
   append_frame_text(p, "<");
   append_frame_text(p, address);
@@ -101,8 +115,12 @@ void transmit_with_timeout(Program& p, int32_t timeout_ticks) {
   if (p.core.reply_complete == 0) empty_reply_buffer(p.core);
   s.transmit_hold(true);
   s.flush_transmit();
-  const std::size_t len = strnlen(p.link.tx_buffer, kTxBufferSize);
-  s.write(reinterpret_cast<const uint8_t*>(p.link.tx_buffer), len);
+  // A frame to no unit address stays off the line; its time-out then shows the unit as
+  // not reachable, as for a unit that does not answer.
+  if (!std::exchange(p.link.frame_unaddressable, false)) {
+    const std::size_t len = strnlen(p.link.tx_buffer, kTxBufferSize);
+    s.write(reinterpret_cast<const uint8_t*>(p.link.tx_buffer), len);
+  }
   s.set_rts(true);
   s.transmit_hold(false);
   // About one character time at 9600 baud: the wait sleeps between checks instead of

@@ -18,6 +18,9 @@ struct LinkState {
   int32_t reply_countdown = 0;  // ticks, counted down by the serial service
   int reply_timer = 0;          // handle of the running countdown (0: none)
   uint8_t command_outstanding = 0;
+  // The frame in tx_buffer has an address text that is no unit address: it must not go
+  // out (set by the frame's begin, taken by its transmission).
+  bool frame_unaddressable = false;
   uint8_t key_lock = 0;
   int reply_screen = 0;
   int last_command_code = 0;
