@@ -2,7 +2,6 @@
 // decimal address; the units it would have reached are shown as not reachable.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <vector>
 
@@ -10,6 +9,16 @@
 
 namespace zeltra::integration {
 namespace {
+
+// "<digits>/<MNEMONIC>": a frame to a decimal address.
+bool addressed(const std::string& frame) {
+  const std::size_t slash = frame.find('/');
+  if (slash == 0 || slash == std::string::npos || slash > 3) return false;
+  for (std::size_t i = 0; i < slash; ++i) {
+    if (frame[i] < '0' || frame[i] > '9') return false;
+  }
+  return frame.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_", slash + 1) == std::string::npos;
+}
 
 struct AddressCase {
   const char* name;
@@ -33,8 +42,7 @@ TEST_P(UnitAddress, NoFrameGoesOutWithoutADecimalAddress) {
   EXPECT_GE(attempts, 6);
   // Every unit of the set-up is tried (the identification polls: 1 switch, 5 and 9 A and B).
   EXPECT_EQ(codes.size(), GetParam().redundant ? 3u : 2u);
-  const std::regex addressed("[0-9]{1,3}/[A-Z_]+");
-  for (const std::string& f : frames()) EXPECT_TRUE(std::regex_match(f, addressed)) << f;
+  for (const std::string& f : frames()) EXPECT_TRUE(addressed(f)) << f;
   for (int col : GetParam().redundant ? std::vector<int>{7, 37, 63} : std::vector<int>{37}) {
     EXPECT_EQ(text_at(2, col, 16), "No Communication") << "column " << col;
   }
