@@ -4,12 +4,16 @@
 
 #include "commands/acquire.h"
 #include "commands/editing.h"
+#include "commands/key_macros.h"
+#include "commands/terminal.h"
 #include "link/polls.h"
 #include "platform/keys.h"
 #include "screens/console.h"
 #include "screens/fault_page.h"
+#include "screens/key_page.h"
 #include "screens/pages.h"
 #include "screens/selection.h"
+#include "screens/terminal_page.h"
 #include "state/edit_copies.h"
 #include "state/fields.h"
 #include "state/line_texts.h"
@@ -35,8 +39,16 @@ void go_to_field_page(Program& p, int screen) {
   restart_poll_cycle(p);
 }
 
-// The terminal and key-definition pages are not drawn yet.
-void go_to_terminal_page(Program&) {}
+void go_to_terminal_page(Program& p) {
+  con(p).clear_screen();
+  build_terminal_screen(p);
+  clear_terminal_line(p);
+}
+
+void go_to_key_page(Program& p) {
+  con(p).clear_screen();
+  build_key_screen(p);
+}
 
 // The page keys that screens 1 to 5 share. While an edit or a terminal list is open they
 // are refused (on the fault-log page none can be open), except F7. True when handled.
@@ -97,8 +109,30 @@ void extended_on_field_page(Program& p, int scan) {
   }
 }
 
-// The lists, macros and Alt-K come with terminal mode; until then only the page keys act.
-void extended_on_terminal_page(Program& p, int scan) { page_key(p, scan); }
+void extended_on_terminal_page(Program& p, int scan) {
+  if (page_key(p, scan)) return;
+  const TerminalState& t = p.commands.terminal;
+  switch (scan) {
+    case keys::kUp:
+      move_list_mark(p, -1);
+      break;
+    case keys::kDown:
+      move_list_mark(p, +1);
+      break;
+    case keys::kAltB:
+      open_baud_list(p);
+      break;
+    case keys::kAltP:
+      open_parity_list(p);
+      break;
+    case keys::kAltK:
+      if (!t.baud_select_open && !t.parity_select_open) go_to_key_page(p);
+      break;
+    default:
+      play_macro(p, scan);  // does nothing for a key that is not Alt-0 to Alt-9
+      break;
+  }
+}
 
 void extended_on_fault_page(Program& p, int scan) {
   if (page_key(p, scan)) return;
@@ -120,14 +154,32 @@ void extended_on_fault_page(Program& p, int scan) {
   }
 }
 
+// F7 does nothing here: the way out is F4 or Alt-X.
 void extended_on_key_page(Program& p, int scan) {
   switch (scan) {
     case keys::kF4:
     case keys::kAltX:
       if (!editing(p)) go_to_terminal_page(p);
       break;
+    case keys::kUp:
+      previous_macro_row(p);
+      break;
+    case keys::kDown:
+      next_macro_row(p);
+      break;
+    case keys::kLeft:
+      macro_position_left(p);
+      break;
+    case keys::kRight:
+      macro_position_right(p);
+      break;
+    case keys::kAltS:
+      save_key_macros(p);
+      break;
+    case keys::kAltC:
+      clear_all_macros(p);
+      break;
     default:
-      // F7 does nothing here; the macro keys come with terminal mode.
       break;
   }
 }
@@ -153,9 +205,31 @@ void dispatch_extended(Program& p, int scan) {
   }
 }
 
+void character_on_terminal_page(Program& p, int code) {
+  switch (code) {
+    case keys::kBackspace: terminal_erase(p); break;
+    case keys::kEnter: terminal_enter(p); break;
+    case keys::kTab:
+    case keys::kEsc: break;
+    default: terminal_enter_character(p, code); break;
+  }
+}
+
+void character_on_key_page(Program& p, int code) {
+  switch (code) {
+    case keys::kBackspace: macro_erase(p); break;
+    case keys::kEnter: store_macro_line(p); break;
+    case keys::kTab:
+    case keys::kEsc: break;
+    default: macro_enter_character(p, code); break;
+  }
+}
+
 void dispatch_character(Program& p, int code) {
   const int screen = p.screens.current_screen;
-  if (!is_field_page(screen)) return;  // terminal-page typing comes with terminal mode
+  if (screen == kTerminalScreen) return character_on_terminal_page(p, code);
+  if (screen == kKeysScreen) return character_on_key_page(p, code);
+  if (!is_field_page(screen)) return;
   if (code == keys::kTab && !editing(p)) next_unit_column(p);
   // Editing keys (characters, Space, Backspace, Esc, Enter) come with field editing.
 }

@@ -6,8 +6,10 @@
 #include "core/schedule.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
+#include "link/command_codes.h"
 #include "link/reception.h"
 #include "link/replies.h"
+#include "link/terminal_reply.h"
 #include "state/edit_copies.h"
 #include "state/program_exit.h"
 #include "state/waits.h"
@@ -31,18 +33,28 @@ void handle_complete_reply(Program& p) {
   if (p.link.reply_screen == p.screens.current_screen) {
     dispatch_reply(p);
   } else {
+    // A terminal line's reply that comes after the operator left the terminal page is not
+    // shown, but a rate or parity it confirms has changed on the equipment all the same.
+    if (p.link.last_command_code == kTerminalFrameCode) follow_terminal_reply(p);
     empty_reply_buffer(p.core);
     // The reply's poll locked the keyboard; nobody else would unlock it now.
     p.link.key_lock = 0;
   }
   p.core.reply_complete = 0;
   end_field_edit(p);
+  // An open terminal list holds the page keys as an edit does; a reply does not close it.
+  const TerminalState& t = p.commands.terminal;
+  if (t.baud_select_open || t.parity_select_open) p.commands.field_edit_active = 1;
   p.link.command_outstanding = 0;
 }
 
 void handle_reply_timeout(Program& p) {
   const int screen = p.screens.current_screen;
-  if (is_field_page(screen)) {
+  if (p.link.last_command_code == kTerminalFrameCode) {
+    // A typed line names no unit to mark; on the terminal page a list choice that got no
+    // answer shows the settings in force again.
+    if (screen == kTerminalScreen) terminal_reply_timed_out(p);
+  } else if (is_field_page(screen)) {
     if (p.commands.field_edit_active) {
       end_field_edit(p);
     } else {

@@ -5,7 +5,7 @@
 
 #include "commands/dispatcher.h"
 #include "commands/editing.h"
-#include "commands/terminal.h"
+#include "commands/key_macros.h"
 #include "core/colours.h"
 #include "core/main_loop.h"
 #include "core/settings.h"

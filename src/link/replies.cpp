@@ -4,6 +4,7 @@
 
 #include "link/decoders.h"
 #include "link/reception.h"
+#include "link/terminal_reply.h"
 #include "screens/refresh.h"
 #include "state/command_codes.h"
 #include "state/fields.h"
@@ -82,7 +83,7 @@ void decode_poll_reply(Program& p) {
 
 void dispatch_reply(Program& p) {
   if (p.screens.current_screen == kTerminalScreen) {
-    empty_reply_buffer(p.core);
+    dispatch_terminal_reply(p);
     return;
   }
   if (p.commands.field_edit_active) {

@@ -7,6 +7,32 @@ namespace zeltra {
 constexpr std::size_t kEditBufferSize = 41;
 constexpr std::size_t kEditBaseSize = 10;
 
+// The typed line holds 50 characters, the carriage return that sends it and the terminator.
+constexpr std::size_t kTerminalLineSize = 52;
+constexpr std::size_t kTerminalLineMax = kTerminalLineSize - 2;
+constexpr int kMacroCount = 10;
+constexpr std::size_t kMacroSize = 20;  // 19 characters and the terminator
+
+// Terminal mode and the key-definition page.
+struct TerminalState {
+  // The line being typed (terminal page) or the macro being edited (key page); always
+  // terminated at terminal_ptr on the terminal page.
+  char terminal_line[kTerminalLineSize] = {};
+  std::size_t terminal_ptr = 0;
+  char key_macros[kMacroCount][kMacroSize] = {};  // slot 0 for Alt-0
+
+  bool baud_select_open = false;
+  bool parity_select_open = false;
+  // The entry under each list's mark while it is open (a user_br or user_ps value).
+  int baud_choice = 0;
+  int parity_choice = 0;
+  // Where typed characters and replies go in the typing window (window-relative).
+  int typing_row = 1;
+  int typing_col = 4;
+
+  int key_row = 5;  // key page: window row of the selected macro, 5 to 14 (slot = row - 5)
+};
+
 // Operator commands: the last key, the edit copies and the edit state.
 struct CommandState {
   uint8_t last_key[2] = {0, 0};  // code and terminator
@@ -19,6 +45,8 @@ struct CommandState {
   uint8_t edit_hold[3] = {0, 0, 0};
   uint8_t send_handled = 0;
   int8_t failed_notice_unit = -1;  // the unit whose "Acquire Comm?" field shows "FAILED"
+
+  TerminalState terminal;
 };
 
 }  // namespace zeltra

@@ -210,3 +210,33 @@ TEST(FaultStatus, NoItemCombinationPutsFrameCharactersInTheValue) {
 
 }  // namespace
 }  // namespace zeltra::sim
+
+namespace zeltra::sim {
+namespace {
+
+// What an operator types in terminal mode, mistakes included.
+TEST(Framing, HandTypedFrames) {
+  const struct {
+    const char* frame;
+    const char* reply;  // "" for silence
+  } rows[] = {
+      {"\r", ""},                                   // Enter on an empty line
+      {"<1/ET_", ""},                               // no carriage return yet: no frame
+      {"< 1/ET_\r", ""},                            // a blank in the address
+      {"<1 /ET_\r", ""},
+      {"<1/et_\r", ">1/et_?1 UNKNOWN COMMAND\r]"},  // lower case from a macro file
+      {"<1/BR_ 9600\r", ">1/BR_?2\r]"},             // a blank before the argument
+      {"<1/LM_EN \r", ">1/LM_?2\r]"},               // and after it
+      {"<1/PS_ODD\r", ">1/PS_?2\r]"},
+      {"<1/PACOS\r", ">1/PACOS_?1 UNKNOWN COMMAND\r]"},
+      {"<1//ET_\r", ">1//ET_?1 UNKNOWN COMMAND\r]"},
+      {"<1/ET_<1/LM_\r", ">1/LM_EN\r]"},           // "<" typed again starts afresh
+  };
+  for (const auto& r : rows) {
+    Equipment eq(Setup::Redundant);
+    EXPECT_EQ(frame_reply(eq, r.frame), r.reply) << "frame " << r.frame;
+  }
+}
+
+}  // namespace
+}  // namespace zeltra::sim

@@ -1,0 +1,124 @@
+#include "link/terminal_reply.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "link/port_settings.h"
+#include "screens/terminal_page.h"
+
+namespace zeltra {
+
+namespace {
+
+enum class Setting { None, Baud, Parity };
+
+constexpr std::string_view kRates[] = {"9600", "4800", "2400", "1200", "600", "300", "19200"};
+
+std::string_view reply_text(const Program& p) {
+  return {p.core.reply_buffer, strnlen(p.core.reply_buffer, kReplyBufferSize)};
+}
+
+// A reply on the terminal page always starts its frame with '>'.
+void force_start_mark(Program& p) {
+  if (p.core.reply_buffer[0] != '\0' && reply_text(p).find('>') == std::string_view::npos) {
+    p.core.reply_buffer[0] = '>';
+  }
+}
+
+// The echo ">" address "/" mnemonic "_" and the value up to the first CR. A reply that does
+// not have this form names no setting.
+struct Echo {
+  std::string_view address, mnemonic, value;
+};
+
+bool parse_echo(std::string_view r, Echo& e) {
+  const std::size_t start = r.find('>');
+  if (start == std::string_view::npos) return false;
+  r = r.substr(start + 1);
+  const std::size_t slash = r.find('/');
+  if (slash == std::string_view::npos) return false;
+  e.address = r.substr(0, slash);
+  r = r.substr(slash + 1);
+  const std::size_t underscore = r.find('_');
+  if (underscore == std::string_view::npos) return false;
+  e.mnemonic = r.substr(0, underscore);
+  e.value = r.substr(underscore + 1);
+  e.value = e.value.substr(0, e.value.find('\r'));
+  return true;
+}
+
+int rate_index(std::string_view value) {
+  for (int i = 0; i < 7; ++i) {
+    if (value == kRates[i]) return i;
+  }
+  return -1;
+}
+
+int parity_index(std::string_view value) {
+  switch (value.empty() ? '\0' : value[0]) {
+    case 'E': return 0;
+    case 'O': return 1;
+    case 'N': return 2;
+    default: return -1;
+  }
+}
+
+// Moves the PC's port when the reply confirms a new rate or parity of the unit it talks to.
+// Returns which list the reply concerns (its marks are redrawn whatever came of it).
+Setting follow(Program& p) {
+  Echo e;
+  if (!parse_echo(reply_text(p), e)) return Setting::None;
+  const Setting s = e.mnemonic == "BR" ? Setting::Baud
+                    : e.mnemonic == "PS" ? Setting::Parity
+                                         : Setting::None;
+  if (s == Setting::None) return s;
+  Config& c = p.core.config;
+  // A transceiver behind the switch unit keeps its own rate: only the PC's partner counts.
+  // An error reply confirms nothing.
+  if (e.address != std::to_string(c.user_addr) || reply_text(p).find('?') != std::string_view::npos) {
+    return s;
+  }
+  if (s == Setting::Baud) {
+    const int br = rate_index(e.value);
+    if (br >= 0 && br != c.user_br) {
+      apply_port_settings(p, {c.user_addr, static_cast<uint8_t>(br), c.user_ps});
+    }
+  } else {
+    const int ps = parity_index(e.value);
+    if (ps >= 0 && ps != c.user_ps) {
+      apply_port_settings(p, {c.user_addr, c.user_br, static_cast<uint8_t>(ps)});
+    }
+  }
+  return s;
+}
+
+void empty_reply_buffer(Program& p) {
+  p.core.reply_buffer[0] = '\0';
+  p.core.reply_write_pos = 0;
+}
+
+}  // namespace
+
+void dispatch_terminal_reply(Program& p) {
+  force_start_mark(p);
+  switch (follow(p)) {
+    case Setting::Baud: refresh_baud_marks(p); break;
+    case Setting::Parity: refresh_parity_marks(p); break;
+    case Setting::None: break;
+  }
+  terminal_write(p, reply_text(p));
+  empty_reply_buffer(p);
+}
+
+void follow_terminal_reply(Program& p) {
+  force_start_mark(p);
+  follow(p);
+}
+
+void terminal_reply_timed_out(Program& p) {
+  refresh_baud_marks(p);
+  refresh_parity_marks(p);
+}
+
+}  // namespace zeltra

@@ -1,0 +1,34 @@
+#pragma once
+#include <string_view>
+
+#include "state/program.h"
+
+namespace zeltra {
+
+// Draws the terminal page, marks the baud rate and parity in force, empties tx_buffer and
+// makes it current; the cursor waits at the typing window's first line, column 4.
+void build_terminal_screen(Program& p);
+
+// The marks of one list: a blank at every entry, then "X" at the open list's choice or, with
+// the list closed, at the setting in force. The cursor goes back where it was.
+void refresh_baud_marks(Program& p);
+void refresh_parity_marks(Program& p);
+
+// Terminal-page positions (in the parameter window) of the entries of both lists.
+int baud_mark_row(int user_br);   // 4 (19200) to 10 (300); 0 outside 0-6
+int parity_mark_row(int user_ps);  // 12 (even) to 14 (none); 0 outside 0-2
+constexpr int kBaudMarkCol = 68;
+constexpr int kParityMarkCol = 65;
+
+// Writes text at the typing position in the typing window, whatever window the cursor is in
+// (a list may be open); a CR or an LF each starts a new line. The typing position moves on,
+// and the cursor goes back to where the operator is (see place_terminal_cursor).
+void terminal_write(Program& p, std::string_view text);
+// The typing position to column 4 of the next line; on the last line the window scrolls.
+void terminal_new_line(Program& p);
+// One character back: a blank there, the typing position on it.
+void terminal_erase_back(Program& p);
+// The cursor on the mark of the open list (the baud list first), else at the typing position.
+void place_terminal_cursor(Program& p);
+
+}  // namespace zeltra
