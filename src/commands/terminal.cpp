@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/command_codes.h"
+#include "state/command_codes.h"
 #include "link/frames.h"
 #include "platform/keys.h"
 #include "screens/terminal_page.h"

@@ -6,7 +6,7 @@
 #include "core/schedule.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
-#include "link/command_codes.h"
+#include "state/command_codes.h"
 #include "link/reception.h"
 #include "link/replies.h"
 #include "link/terminal_reply.h"
