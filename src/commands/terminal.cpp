@@ -1,5 +1,6 @@
 #include "commands/terminal.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -52,11 +53,11 @@ void open_list(Program& p, bool& open, int& choice, int setting, int entries, in
 
 void send_list_choice(Program& p, bool baud) {
   TerminalState& t = term(p);
-  std::string line = "<" + std::to_string(p.core.config.user_addr);
-  line += baud ? "/BR_" : "/PS_";
-  line += baud ? kRateTexts[t.baud_choice] : kParityArgs[t.parity_choice];
   // The choice is kept while another command is still outstanding: the list stays open.
   if (p.link.command_outstanding) return;
+  char line[kTerminalLineSize];
+  std::snprintf(line, sizeof line, "<%d/%s%s", p.core.config.user_addr, baud ? "BR_" : "PS_",
+                baud ? kRateTexts[t.baud_choice] : kParityArgs[t.parity_choice]);
   (baud ? t.baud_select_open : t.parity_select_open) = false;
   p.commands.field_edit_active = (t.baud_select_open || t.parity_select_open) ? 1 : 0;
   set_line(t, line);

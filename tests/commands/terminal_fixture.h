@@ -107,7 +107,9 @@ struct TerminalFixture {
     static const char* names[] = {"19200", "9600", "4800", "2400", "1200", "600", "300"};
     std::string s;
     for (int i = 0; i < 7; ++i) {
-      if (text(6 + i, 69, 1) == "X") s += (s.empty() ? "" : "+") + std::string(names[i]);
+      if (text(6 + i, 69, 1) != "X") continue;
+      if (!s.empty()) s += '+';
+      s += names[i];
     }
     return s;
   }
@@ -115,7 +117,9 @@ struct TerminalFixture {
     static const char* names[] = {"EV", "OD", "NO"};
     std::string s;
     for (int i = 0; i < 3; ++i) {
-      if (text(14 + i, 66, 1) == "X") s += (s.empty() ? "" : "+") + std::string(names[i]);
+      if (text(14 + i, 66, 1) != "X") continue;
+      if (!s.empty()) s += '+';
+      s += names[i];
     }
     return s;
   }

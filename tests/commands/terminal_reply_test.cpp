@@ -116,7 +116,10 @@ TEST(TerminalReply, EchoInTheTypingWindow) {
 
 TEST(TerminalReply, LastLineScrollsTheWindow) {
   TerminalFixture fx;
-  for (int i = 0; i < 20; ++i) receive(fx.p, ">" + std::string(1, static_cast<char>('a' + i)) + "\r");
+  for (char c = 'a'; c < 'a' + 20; ++c) {
+    const char line[] = {'>', c, '\r'};
+    receive(fx.p, std::string_view(line, sizeof line));
+  }
   // Twenty lines written: the cursor on the window's last line (row 23).
   EXPECT_EQ(fx.vp.console().cursor_row(), 23);
   EXPECT_EQ(fx.text(3, 5, 2), ">a");
