@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "commands/dispatcher.h"
-#include "core/main_loop.h"
+#include "link/reception.h"
 #include "state/program.h"
 #include "platform/keys.h"
 #include "virtual/virtual_platform.h"

@@ -6,18 +6,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/settings.h"
+#include "link/replies.h"
+#include "state/settings_file.h"
 #include "terminal_fixture.h"
 
 namespace zeltra::test {
 namespace {
 
-// The reply arrives for the terminal page and the main loop handles it.
 void receive(Program& p, std::string_view reply) {
   for (const char c : reply) store_received_byte(p.core, static_cast<uint8_t>(c));
-  p.core.reply_complete = 1;
-  p.link.reply_screen = 4;
-  main_loop_pass(p);
+  dispatch_reply(p);
 }
 
 struct PortCase {
@@ -138,8 +136,6 @@ TEST(TerminalReply, AReplyNeverClosesAnOpenListAndIsWrittenWhereTheTypingIs) {
   receive(fx.p, ">1/BR_9600\r]");
   EXPECT_TRUE(fx.p.commands.terminal.baud_select_open);
   EXPECT_EQ(fx.baud_marks(), "2400");  // the open list keeps its mark
-  fx.run("{F1}");  // still refused while the list is open
-  EXPECT_EQ(fx.p.screens.current_screen, 4);
   EXPECT_EQ(fx.text(3, 5, 10), ">1/BR_9600");
   EXPECT_EQ(fx.vp.console().cursor_row(), 9);  // back on the list's mark
   EXPECT_EQ(fx.vp.console().cursor_col(), 69);

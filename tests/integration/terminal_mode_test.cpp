@@ -124,6 +124,24 @@ TEST_F(TerminalMode, RefusedChoiceLeavesEverythingAsItWas) {
 
 TEST_F(TerminalMode, UnansweredChoiceLeavesEverythingAsItWas) { choice_not_taken(true); }
 
+TEST_F(TerminalMode, ReplyWhileAListIsOpenLeavesItOpen) {
+  std::ofstream("zeltra.key") << "<Alt>0 -\t\"<1/LM_^M\"\n";
+  start_on_terminal_page();
+  key(keys::kAltB);
+  key(keys::kAlt0);  // a macro with ^M goes out while the list is open
+  run_for(2 * kSecond);
+  EXPECT_EQ(terminal_frames(), (std::vector<std::string>{"1/LM_"}));
+  EXPECT_EQ(row(4).substr(0, 12), "   >1/LM_EN ");
+  EXPECT_TRUE(p.commands.terminal.baud_select_open);
+  key(keys::kF1);  // still held by the open list
+  run_for(kSecond);
+  EXPECT_EQ(p.screens.current_screen, 4);
+  key(keys::kDown);
+  type("\r");
+  run_for(2 * kSecond);
+  EXPECT_EQ(terminal_frames().back(), "1/BR_4800");
+}
+
 TEST_F(TerminalMode, TransceiverRateBehindTheSwitchLeavesThePcPort) {
   start_on_terminal_page();
   type("<2/br_4800\r");
