@@ -30,13 +30,14 @@ void set_all_none(Program& p) {
 }
 
 void save_or_fail(Program& p) {
-  switch (save_file_atomically(kKeyFile, key_file_text(term(p).key_macros))) {
+  const SaveStatus s = save_file_atomically(kKeyFile, key_file_text(term(p).key_macros));
+  switch (s.result) {
     case SaveResult::Ok:
       return;
     case SaveResult::CannotOpen:
-      report_error(p, "Cannot open ZELTRA.KEY for write");
+      report_error(p, "Cannot open ZELTRA.KEY for write", s.error);
     case SaveResult::CannotClose:
-      report_error(p, "Cannot close ZELTRA.KEY");
+      report_error(p, "Cannot close ZELTRA.KEY", s.error);
   }
 }
 
@@ -92,7 +93,7 @@ void load_key_macros(Program& p) {
   if (f == nullptr) {
     // Only a missing file is created; one that is there but unreadable is the operator's
     // and must not be replaced by ten "none" lines.
-    if (errno != ENOENT) report_error(p, "Cannot open ZELTRA.KEY for read");
+    if (errno != ENOENT) report_error(p, "Cannot open ZELTRA.KEY for read", errno);
     set_all_none(p);
     save_or_fail(p);
     return;

@@ -97,7 +97,8 @@ TEST(KeyFile, UnreadableOrUncreatableFileEndsTheProgram) {
     } catch (const ProgramExit& e) {
       EXPECT_EQ(e.status, 1);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Cannot open ZELTRA.KEY for write\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: Cannot open ZELTRA.KEY for write\nNo such file or directory\n");
     std::filesystem::current_path(here);
   }
 }
