@@ -230,8 +230,7 @@ void dispatch_character(Program& p, int code) {
   if (screen == kTerminalScreen) return character_on_terminal_page(p, code);
   if (screen == kKeysScreen) return character_on_key_page(p, code);
   if (!is_field_page(screen)) return;
-  if (code == keys::kTab && !editing(p)) next_unit_column(p);
-  // Editing keys (characters, Space, Backspace, Esc, Enter) come with field editing.
+  edit_key(p, code);
 }
 
 // An address whose decimal text does not fit the field keeps the field's text.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "link/command_codes.h"
+#include "link/confirmation.h"
 #include "link/decoders.h"
 #include "link/reception.h"
 #include "link/terminal_reply.h"
@@ -87,6 +89,9 @@ void dispatch_reply(Program& p) {
     return;
   }
   if (p.commands.field_edit_active) {
+    // Only the reply to the setting command confirms the edit; anything else that comes
+    // while an edit is open answers no command of this page and is dropped.
+    if (p.link.last_command_code == kSettingCommandCode) confirm_setting(p);
     empty_reply_buffer(p.core);
     empty_tx_buffer(p);
     return;

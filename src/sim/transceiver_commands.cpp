@@ -17,12 +17,14 @@ bool is_one_of(std::string_view m, std::initializer_list<const char*> names) {
 
 std::string on_off(bool on) { return on ? "ON" : "OFF"; }
 
-// Frequency in tenths of a MHz within [lo, hi], rounded to the unit's step.
-std::optional<long> frequency_arg(const Transceiver& t, std::string_view arg, long lo, long hi) {
+// A number with one decimal within [lo, hi], in tenths: nullptr with the value in `out`, or
+// the refusal to answer (the wrong kind, or out of range).
+const char* tenths_arg(std::string_view arg, long lo, long hi, long& out) {
   const auto v = parse_fixed(arg, 1);
-  if (!v || *v < lo || *v > hi) return std::nullopt;
-  const long step = frequency_step_tenths(t);
-  return (*v + step / 2) / step * step;
+  if (!v) return kBadArgument;
+  if (*v < lo || *v > hi) return kOutOfRange;
+  out = *v;
+  return nullptr;
 }
 
 std::string setting(Transceiver& t, const Command& c) {
@@ -36,21 +38,25 @@ std::string setting(Transceiver& t, const Command& c) {
 
   if (m == "UCF" || m == "DCF") {
     const bool up = m == "UCF";
-    const auto f = up ? frequency_arg(t, c.arg, 58500, 66500) : frequency_arg(t, c.arg, 34000, 42000);
-    if (!f) return kOutOfRange;
-    (up ? t.ucf_tenths : t.dcf_tenths) = *f;
+    long f = 0;
+    const char* refusal = up ? tenths_arg(c.arg, 58500, 66500, f) : tenths_arg(c.arg, 34000, 42000, f);
+    if (refusal != nullptr) return refusal;
+    const long step = frequency_step_tenths(t);
+    f = (f + step / 2) / step * step;
+    (up ? t.ucf_tenths : t.dcf_tenths) = f;
     if (up) t.rf = Rf::Off;
     t.sel = 0;
-    return tenths_text(*f);
+    return tenths_text(f);
   }
   if (m == "UCA" || m == "DCA") {
     const bool up = m == "UCA";
-    auto v = parse_fixed(c.arg, 1);
-    if (!v || *v > (up ? 255 : 310)) return kOutOfRange;
-    if (!up) *v = (*v + 2) / 5 * 5;
-    (up ? t.uca_tenths : t.dca_tenths) = static_cast<int>(*v);
+    // 25.5 dB would be the code FF, which reads as not available.
+    long v = 0;
+    if (const char* refusal = tenths_arg(c.arg, 0, up ? 254 : 310, v)) return refusal;
+    if (!up) v = (v + 2) / 5 * 5;
+    (up ? t.uca_tenths : t.dca_tenths) = static_cast<int>(v);
     t.sel = 0;
-    return tenths_text(*v);
+    return tenths_text(v);
   }
   if (m == "RF") {
     if (c.arg == "ON") t.rf = Rf::On;

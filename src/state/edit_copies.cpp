@@ -1,22 +1,11 @@
 #include "state/edit_copies.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "state/fields.h"
 
 namespace zeltra {
-
-namespace {
-
-// Copies a text into a fixed buffer, cut to its size, always terminated.
-template <std::size_t N>
-void copy_text(char (&dst)[N], const char* src, std::size_t src_size) {
-  const std::size_t n = strnlen(src, src_size < N ? src_size : N - 1);
-  std::memmove(dst, src, n);
-  dst[n] = '\0';
-}
-
-}  // namespace
 
 void load_field(Program& p) {
   CommandState& c = p.commands;
@@ -28,6 +17,14 @@ void load_field(Program& p) {
   copy_text(c.edit_buffer, c.edit_base, kEditBaseSize);
   copy_text(c.saved_field_text, c.edit_base, kEditBaseSize);
   c.edit_ptr = 0;
+}
+
+void write_back(Program& p) {
+  CommandState& c = p.commands;
+  c.edit_ptr = 0;
+  std::string_view text(c.edit_buffer, strnlen(c.edit_buffer, kEditBufferSize));
+  text = text.substr(0, text.find(' '));
+  set_field_text(selected_field(p), text);
 }
 
 void end_field_edit(Program& p) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstring>
+
 #include "state/program.h"
 
 namespace zeltra {
@@ -6,7 +8,20 @@ namespace zeltra {
 // Copies the selected field's value into the edit copies.
 void load_field(Program& p);
 
+// The edit text, cut at its first blank, becomes the selected field's value text (cut to
+// the field's capacity); edit_ptr back to the start of edit_buffer.
+void write_back(Program& p);
+
 // Clears field_edit_active and the three edit_hold flags.
 void end_field_edit(Program& p);
+
+// Copies a text into a fixed buffer, cut to its size, always terminated; reads at most
+// src_size characters of the source.
+template <std::size_t N>
+void copy_text(char (&dst)[N], const char* src, std::size_t src_size) {
+  const std::size_t n = src == nullptr ? 0 : strnlen(src, src_size < N ? src_size : N - 1);
+  if (n > 0) std::memmove(dst, src, n);
+  dst[n] = '\0';
+}
 
 }  // namespace zeltra

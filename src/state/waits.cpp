@@ -1,5 +1,7 @@
 #include "state/waits.h"
 
+#include <algorithm>
+
 #include "platform/keys.h"
 #include "state/program_exit.h"
 
@@ -49,6 +51,27 @@ void stop_if_terminated(Program& p) {
   if (!p.platform.termination_requested()) return;
   release_platform(p);
   throw ProgramExit{0};
+}
+
+}  // namespace zeltra
+
+namespace zeltra {
+
+void notice_pause(Program& p, int ticks) {
+  Platform& platform = p.platform;
+  SerialService& serial = platform.serial();
+  int32_t count = ticks;
+  const int timer = serial.start_countdown(&count);
+  // A timer service that does not count must not hold the program for ever: the pause
+  // also ends once its time has passed on the monotonic clock, with a tick to spare.
+  const int64_t tick_us = static_cast<int64_t>(1e6 / SerialService::kTicksPerSecond);
+  const int64_t latest = platform.monotonic_us() + (ticks + 1) * tick_us;
+  while (count > 0 && !platform.termination_requested()) {
+    const int64_t now = platform.monotonic_us();
+    if (now >= latest) break;
+    platform.idle_ignoring_keys(std::min(now + tick_us, latest));
+  }
+  serial.cancel_timer(timer);
 }
 
 }  // namespace zeltra

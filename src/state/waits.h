@@ -22,6 +22,10 @@ void wait_for_start_of_second(Program& p);
 // Waits for one keystroke and discards it (both codes of an extended key).
 void wait_for_any_key(Program& p);
 
+// Waits `ticks` timer ticks on a countdown of its own, idling; keys stay unread and
+// received bytes stay queued meanwhile. A reply countdown that is running is not touched.
+void notice_pause(Program& p, int ticks);
+
 // During start-up a termination signal ends the run at once, in the orderly way.
 void stop_if_terminated(Program& p);
 

@@ -61,7 +61,15 @@ class ProgramOnTheLine : public ::testing::Test {
         after_pass();
       }
       if (r == PassResult::Exit) return r;
-      if (r == PassResult::Idle) vp.idle(std::min(next_half_second_us(p), until_us));
+      if (r == PassResult::Idle) {
+        // As the main loop does: a key held back by a poll must not cut every wait short.
+        const int64_t until = std::min(next_half_second_us(p), until_us);
+        if (p.link.key_lock != 0 && vp.key_waiting()) {
+          vp.idle_ignoring_keys(until);
+        } else {
+          vp.idle(until);
+        }
+      }
     }
     return PassResult::Busy;
   }

@@ -28,10 +28,20 @@ class FakeSerial : public SerialService {
   std::string open_failure_text() const override { return {}; }
   void close() override {}
   bool is_open() const override { return true; }
-  int set_line_parameters(const LineSettings&) override { return 0; }
-  int set_baud_rate(long) override { return 0; }
-  int set_parity(Parity) override { return 0; }
-  LineSettings line_settings() const override { return {}; }
+  LineSettings line;  // what the port has been set to
+  int set_line_parameters(const LineSettings& s) override {
+    line = s;
+    return 0;
+  }
+  int set_baud_rate(long baud) override {
+    line.baud = baud;
+    return 0;
+  }
+  int set_parity(Parity parity) override {
+    line.parity = parity;
+    return 0;
+  }
+  LineSettings line_settings() const override { return line; }
   void install_receive_notification(ReceiveNotify) override {}
   int read_byte() override { return serial_status::kEmpty; }
   void flush_receive() override { ops.push_back("flush_receive"); }

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace zeltra {
+
+// What Space at a field's first position steps to.
+struct StepResult {
+  const char* value;         // the next value, trailing blanks included; nullptr: unchanged
+  bool clear_first = false;  // six blanks go over the field before the value is written
+};
+
+// The next value of a stepping field of page `screen` (1 status, 2 pre-select, 3
+// comm/util), unit and entry, from the edit text. `programmed` holds the unit's three
+// pre-select flags (for the status page's SEL). Empty for a field that does not step.
+std::optional<StepResult> step_value_of(int screen, int unit, int entry, std::string_view text,
+                                        const uint8_t (&programmed)[3]);
+
+}  // namespace zeltra

@@ -1,0 +1,296 @@
+// Operator settings end to end on the virtual platform: keys select and edit a field, Enter
+// sends the setting, the equipment model takes it, and the page shows the confirmation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/keys.h"
+#include "program_fixture.h"
+#include "state/fields.h"
+
+namespace zeltra::integration {
+namespace {
+
+class Settings : public ProgramOnTheLine {
+ protected:
+  // Keys a tenth of a second from now, then `seconds` of running.
+  void type(std::string_view chars, int64_t seconds = 6) {
+    vp.type_at(vp.elapsed_us() + kSecond / 10, chars);
+    run_for(seconds * kSecond);
+  }
+  void key(int scan, int64_t seconds = 3) {
+    vp.key_at(vp.elapsed_us() + kSecond / 10, scan);
+    run_for(seconds * kSecond);
+  }
+  bool sent(const std::string& frame, std::size_t from = 0) {
+    const auto f = frames(from);
+    return std::find(f.begin(), f.end(), frame) != f.end();
+  }
+  int polls_answered_since(std::size_t mark) {
+    return static_cast<int>(peer().replies_sent().size()) - static_cast<int>(mark);
+  }
+  sim::Transceiver& unit_a() { return equipment().transceiver(sim::UnitId::A); }
+  std::string ini() { return read_file("zeltra.ini"); }
+};
+
+TEST_F(Settings, UcfOfUnitAOnTheStatusPageTurnsRfOff) {
+  start(true);
+  run_for(20 * kSecond);
+  ASSERT_EQ(text_at(8, 35, 3), "ON ");
+  key(keys::kHome, 1);
+  type("\t6200.0\r");
+  EXPECT_TRUE(sent("2/UCF_6200.0"));
+  EXPECT_EQ(unit_a().ucf_tenths, 62000);
+  EXPECT_EQ(unit_a().rf, sim::Rf::Off);
+  EXPECT_EQ(text_at(7, 35, 6), "6200.0");
+  EXPECT_EQ(colour_at(7, 35), p.core.colours.select_colour);
+  EXPECT_EQ(text_at(8, 35, 3), "OFF");
+  EXPECT_EQ(p.commands.field_edit_active, 0);
+  // Polling goes on and keeps showing the new state.
+  run_for(20 * kSecond);
+  EXPECT_EQ(text_at(7, 35, 6), "6200.0");
+  EXPECT_EQ(text_at(8, 35, 3), "OFF");
+}
+
+TEST_F(Settings, StatusSwitchUnitModeAndSingleTransceiverRf) {
+  start(true);
+  run_for(20 * kSecond);
+  type("\x1b", 1);
+  key(keys::kHome, 1);
+  key(keys::kDown, 1);
+  type(" \r");
+  EXPECT_TRUE(sent("1/ULM_MAN"));
+  EXPECT_FALSE(equipment().switch_unit().uplink_auto);
+  EXPECT_EQ(text_at(8, 10, 4), "MAN ");
+}
+
+TEST_F(Settings, SingleTransceiverRfStepsAndIsSent) {
+  start(false);
+  run_for(20 * kSecond);
+  key(keys::kHome, 1);
+  key(keys::kDown, 1);
+  type(" \r");
+  EXPECT_TRUE(sent("1/RF_OFF"));
+  EXPECT_EQ(unit_a().rf, sim::Rf::Off);
+  EXPECT_EQ(text_at(8, 35, 3), "OFF");
+}
+
+TEST_F(Settings, PreselectProgrammedThenPolledAtOnce) {
+  start(true);
+  key(keys::kF2, 10);
+  key(keys::kHome, 1);
+  key(keys::kDown, 1);  // pre-select 2 of Unit A, empty in the model
+  const std::size_t mark = frames().size();
+  type(" \r", 2);
+  EXPECT_TRUE(sent("2/PGM_2", mark));
+  EXPECT_TRUE(unit_a().preselects[1].programmed);
+  EXPECT_EQ(p.link.preselect_programmed[0][1], 1);
+  EXPECT_EQ(text_at(13, 40, 4), "NO  ");
+  // Unit A's pre-select poll follows the confirmation at once.
+  const auto after = frames(mark);
+  const auto pgm = std::find(after.begin(), after.end(), "2/PGM_2");
+  ASSERT_NE(pgm, after.end());
+  ASSERT_NE(pgm + 1, after.end());
+  EXPECT_EQ(*(pgm + 1), "2/SEL_");
+}
+
+TEST_F(Settings, SinglePreselectClearOfAProgrammedOne) {
+  start(false);
+  unit_a().preselects[2] = sim::Preselect{true, 62000, 39750, 100, 0};
+  key(keys::kF2, 10);
+  key(keys::kHome, 1);
+  key(keys::kDown, 1);
+  key(keys::kDown, 1);
+  type("  \r", 3);  // NO -> PROG -> CLR
+  EXPECT_TRUE(sent("1/CPGM_3"));
+  EXPECT_FALSE(unit_a().preselects[2].programmed);
+  EXPECT_EQ(text_at(20, 40, 4), "NO  ");
+}
+
+TEST_F(Settings, CommUtilSettingsOfATransceiver) {
+  start(true);
+  key(keys::kF3, 15);
+  ASSERT_EQ(text_at(19, 43, 3), "OFF");
+  key(keys::kHome, 1);
+  type("\t", 1);  // Unit A
+  for (int i = 0; i < 7; ++i) key(keys::kDown, 1);  // " LFE = "
+  type(" \r");
+  EXPECT_TRUE(sent("2/LFE_ON"));
+  EXPECT_TRUE(unit_a().lfe);
+  EXPECT_EQ(text_at(19, 43, 3), "ON ");
+  key(keys::kDown, 1);
+  key(keys::kDown, 1);  // "CLNA = "
+  type(" \r");
+  EXPECT_TRUE(sent("2/CLNA_"));
+  EXPECT_EQ(text_at(21, 43, 3), "NO ");
+  // The polls that follow show the unit's state.
+  run_for(20 * kSecond);
+  EXPECT_EQ(text_at(19, 43, 3), "ON ");
+}
+
+TEST_F(Settings, SwitchBaudRateChangeTakesThePcPortAlong) {
+  start(true);
+  key(keys::kF3, 10);
+  key(keys::kHome, 1);
+  key(keys::kDown, 1);  // "Baud Rate = " showing 9600
+  type(" \r");
+  EXPECT_TRUE(sent("1/BR_19200"));
+  EXPECT_EQ(equipment().switch_unit().port.baud, 19200);
+  EXPECT_EQ(vp.serial().line_settings().baud, 19200);
+  EXPECT_EQ(p.core.config.user_br, 6);
+  EXPECT_EQ(p.core.config.baud_text, "19200");
+  EXPECT_NE(ini().find("user_br = 6"), std::string::npos) << ini();
+  // Polling goes on at the new rate.
+  const std::size_t replies = peer().replies_sent().size();
+  key(keys::kF1, 20);
+  EXPECT_GT(polls_answered_since(replies), 10);
+  EXPECT_EQ(p.link.no_comm[0], 0);
+  EXPECT_EQ(text_at(7, 35, 6), "6175.0");
+}
+
+TEST_F(Settings, SingleParityChangeTakesThePcPortAlong) {
+  start(false);
+  key(keys::kF3, 10);
+  key(keys::kHome, 1);
+  key(keys::kDown, 1);
+  key(keys::kDown, 1);  // "Parity    = " showing EV
+  type(" \r");
+  EXPECT_TRUE(sent("1/PS_OD"));
+  EXPECT_EQ(unit_a().port.parity, Parity::Odd);
+  const LineSettings line = vp.serial().line_settings();
+  EXPECT_EQ(line.parity, Parity::Odd);
+  EXPECT_EQ(line.data_bits, 7);
+  EXPECT_EQ(line.stop_bits, 2);
+  EXPECT_EQ(p.core.config.user_ps, 1);
+  EXPECT_NE(ini().find("user_ps = 1"), std::string::npos) << ini();
+  const std::size_t replies = peer().replies_sent().size();
+  key(keys::kF1, 20);
+  EXPECT_GT(polls_answered_since(replies), 10);
+  EXPECT_EQ(p.link.no_comm[1], 0);
+}
+
+TEST_F(Settings, SwitchAddressChangeMovesThePcsAddress) {
+  start(true);
+  key(keys::kF3, 10);
+  key(keys::kHome, 1);
+  type("5\r");
+  EXPECT_TRUE(sent("1/ASR_5"));
+  EXPECT_EQ(equipment().switch_unit().address, 5);
+  EXPECT_EQ(p.core.config.user_addr, 5);
+  EXPECT_NE(ini().find("user_addr = 5"), std::string::npos) << ini();
+  const std::size_t mark = frames().size();
+  key(keys::kF1, 20);
+  const auto after = frames(mark);
+  EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const std::string& f) { return f.rfind("5/", 0) == 0; }));
+  EXPECT_EQ(p.link.no_comm[0], 0);
+  EXPECT_EQ(text_at(2, 7, 14), "SWU-880 SW_1.4");
+}
+
+TEST_F(Settings, TransceiverAddressInTheRedundantSetUpLeavesThePcsAddress) {
+  start(true);
+  key(keys::kF3, 10);
+  key(keys::kHome, 1);
+  type("\t9\r");
+  EXPECT_TRUE(sent("1/ASA_9"));
+  EXPECT_EQ(unit_a().address, 9);
+  EXPECT_STREQ(comm_field(p, 1, 0).value, "9");
+  EXPECT_EQ(p.core.config.user_addr, 1);
+  EXPECT_NE(ini().find("user_addr = 1"), std::string::npos);
+}
+
+TEST_F(Settings, AnErrorReplyIsRefusedNotTakenAsTheValue) {
+  start(true);
+  key(keys::kF3, 10);
+  key(keys::kHome, 1);
+  type("\t \r");  // Unit A's address made empty: the switch answers "?2"
+  EXPECT_TRUE(sent("1/ASA_"));
+  EXPECT_STREQ(comm_field(p, 1, 0).value, "2");
+  EXPECT_EQ(text_at(6, 44, 3), "2  ");
+  EXPECT_EQ(unit_a().address, 2);
+  EXPECT_EQ(p.core.config.user_addr, 1);
+}
+
+TEST_F(Settings, ALockedUnitRefusesWithLockAndAnOutOfRangeValueWithErr) {
+  start(true);
+  run_for(20 * kSecond);
+  key(keys::kF3, 10);
+  key(keys::kHome, 1);
+  type("\t", 1);
+  for (int i = 0; i < 4; ++i) key(keys::kDown, 1);  // "LOCK = "
+  set_field_text(comm_field(p, 1, 4), "EN");
+  type(" \r");
+  ASSERT_TRUE(sent("2/LM_LK"));
+  EXPECT_TRUE(unit_a().locked);
+  EXPECT_EQ(p.link.unit_locked[1], 1);
+
+  key(keys::kF1, 20);
+  key(keys::kHome, 1);
+  const std::size_t mark = frames().size();
+  type("\t6200.0\r");
+  EXPECT_TRUE(sent("2/UCF_6200.0", mark));
+  EXPECT_EQ(unit_a().ucf_tenths, 61750);
+  EXPECT_STREQ(status_field(p, 1, 0).value, "6175.0");
+  EXPECT_EQ(text_at(7, 35, 7), "6175.0 ");
+
+  unit_a().locked = false;
+  p.link.unit_locked[1] = 0;
+  type("9999.0\r");
+  EXPECT_EQ(unit_a().ucf_tenths, 61750);
+  EXPECT_EQ(text_at(7, 35, 7), "6175.0 ");
+  EXPECT_EQ(p.commands.field_edit_active, 0);
+  EXPECT_EQ(read_file("zeltra.flt").find("FLT"), std::string::npos);
+}
+
+TEST_F(Settings, EscSendsNothingAndPollingGoesOn) {
+  start(true);
+  run_for(20 * kSecond);
+  key(keys::kHome, 1);
+  const std::size_t mark = frames().size();
+  type("\t62\x1b", 10);
+  for (const auto& f : frames(mark)) EXPECT_EQ(f.find("UCF_"), std::string::npos) << f;
+  EXPECT_EQ(text_at(7, 35, 7), "6175.0 ");
+  EXPECT_EQ(p.commands.field_edit_active, 0);
+  EXPECT_TRUE(sent("2/PACOS_", mark)) << "Unit A is polled again";
+}
+
+TEST_F(Settings, SteppingParityThenEscKeepsTheLink) {
+  start(true);
+  key(keys::kF3, 10);
+  key(keys::kHome, 1);
+  key(keys::kDown, 1);
+  key(keys::kDown, 1);
+  type(" \x1b", 1);  // EV -> OD, abandoned
+  EXPECT_EQ(p.core.config.user_ps, 0);
+  const std::size_t replies = peer().replies_sent().size();
+  run_for(20 * kSecond);
+  EXPECT_GT(polls_answered_since(replies), 10);
+  EXPECT_EQ(p.link.no_comm[0], 0);
+}
+
+TEST_F(Settings, ALateRefusalAfterEscWritesNoFaultRecord) {
+  start(true);
+  run_for(20 * kSecond);
+  unit_a().locked = true;
+  key(keys::kHome, 1);
+  // Enter and Esc at the moment Unit A's fault status has just been read: before, the
+  // refusal that comes after the edit has ended was decoded as that poll's reply.
+  bool done = false;
+  run_until(vp.elapsed_us() + 30 * kSecond, [&] {
+    if (done || p.link.command_outstanding || p.link.last_command_code != 8) return;
+    done = true;
+    vp.type_at(vp.elapsed_us(), "\t6200.0\r\x1b");
+  });
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(sent("2/UCF_6200.0"));
+  const auto& replies = peer().replies_sent();
+  EXPECT_TRUE(std::any_of(replies.begin(), replies.end(), [](const std::string& r) {
+    return r.find("UCF_REFUSED: UNIT LOCKED") != std::string::npos;
+  }));
+  run_for(10 * kSecond);
+  EXPECT_EQ(read_file("zeltra.flt").find("Unit A"), std::string::npos) << read_file("zeltra.flt");
+  for (int row = 7; row <= 21; ++row) EXPECT_NE(text_at(row, 49, 3), "FLT") << "row " << row;
+}
+
+}  // namespace
+}  // namespace zeltra::integration
