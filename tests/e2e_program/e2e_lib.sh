@@ -26,7 +26,7 @@ start_sim() {
   local link="$work/tty"
   [ "${bridge:-}" = socat ] && link="$work/station"
   mkfifo "$work/orders"
-  "$sim" "${sim_setup[@]}" --link "$link" --log "$work/sim.log" <"$work/orders" >/dev/null 2>&1 &
+  "$sim" "${sim_setup[@]}" --link "$link" --log "$work/sim.log" <"$work/orders" >"$work/sim.out" 2>&1 &
   simpid=$!
   exec 3>"$work/orders"
   for _ in $(seq 100); do [ -e "$link" ] && break; sleep 0.05; done

@@ -292,5 +292,21 @@ TEST_F(Settings, ALateRefusalAfterEscWritesNoFaultRecord) {
   for (int row = 7; row <= 21; ++row) EXPECT_NE(text_at(row, 49, 3), "FLT") << "row " << row;
 }
 
+TEST_F(Settings, AcquireYesStartsTheProcedureInsteadOfASetting) {
+  start(true);
+  key(keys::kF3, 15);
+  key(keys::kHome, 1);
+  type("\t", 1);  // Unit A
+  for (int i = 0; i < 3; ++i) key(keys::kDown, 1);  // "Acquire Comm? = "
+  const std::size_t mark = frames().size();
+  type(" \r", 10);
+  const auto after = frames(mark);
+  EXPECT_TRUE(sent("1/POLL_A", mark));
+  for (const auto& f : after) EXPECT_NE(f, "2/") << "no empty setting frame";
+  EXPECT_EQ(p.commands.field_edit_active, 0);
+  EXPECT_EQ(p.commands.send_handled, 0);
+  EXPECT_STREQ(comm_field(p, 1, 3).value, "NO ");
+}
+
 }  // namespace
 }  // namespace zeltra::integration

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Settings from the keyboard in a real terminal against the simulator: Unit A's UCF changed
+# on the status page (the simulator takes it and turns RF off; the page shows the new value
+# and RF OFF), then the switch unit's baud rate on the comm/util page (the PC's port follows
+# on the pseudo-terminal, polling goes on, zeltra.ini keeps the new rate).
+# Arguments: the two binaries.
+set -euo pipefail
+export LC_ALL=C.UTF-8
+how=settings zeltra="$(realpath "$1")" sim="$(realpath "$2")"
+. "$(dirname "$0")/e2e_lib.sh"
+
+start_sim
+start_zeltra
+start_to_status_page
+wait_at 7 29 "UCF = 6175.0" 20
+wait_at 8 29 " RF = ON " 20
+
+keys Home
+keys Tab
+keys -l 6200.0
+keys Enter
+wait_at 7 29 "UCF = 6200.0" 10
+wait_at 8 29 " RF = OFF" 10
+for _ in $(seq 50); do grep -q '>2/UCF_6200.0' "$work/sim.log" 2>/dev/null && break; sleep 0.1; done
+grep -q '>2/UCF_6200.0' "$work/sim.log" || fail "the simulator did not confirm: $(tail -5 "$work/sim.log")"
+order show
+for _ in $(seq 50); do grep -q '^A: .*UCF 6200.0' "$work/sim.out" && break; sleep 0.1; done
+grep -q '^A: .*UCF 6200.0' "$work/sim.out" || fail "simulator state: $(cat "$work/sim.out")"
+# The polls that follow read the simulator's new state.
+order "set A DCF 3975.0"
+wait_at 10 29 "DCF = 3975.0" 25
+wait_at 7 29 "UCF = 6200.0" 5
+wait_at 8 29 " RF = OFF" 5
+
+# The switch unit's baud rate: 9600 steps to 19200 with Space.
+keys F3
+wait_at 7 6 "Baud Rate = 9600" 20
+keys Home
+keys Down
+keys Space
+wait_at 7 6 "Baud Rate = 19200" 5
+keys Enter
+for _ in $(seq 100); do grep -q '^user_br = 6$' "$work/zeltra.ini" && break; sleep 0.1; done
+grep -q '^user_br = 6$' "$work/zeltra.ini" || fail "zeltra.ini: $(cat "$work/zeltra.ini")"
+order show
+for _ in $(seq 50); do grep -q '^S: .*19200 EV' "$work/sim.out" && break; sleep 0.1; done
+grep -q '^S: .*19200 EV' "$work/sim.out" || fail "simulator state: $(cat "$work/sim.out")"
+keys F1
+order "set A DCF 3950.0"
+wait_at 10 29 "DCF = 3950.0" 25
+
+keys F7
+expect_orderly_end
+echo "ok: $how"
