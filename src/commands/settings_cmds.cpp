@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "commands/acquire.h"
-#include "link/command_codes.h"
+#include "state/command_codes.h"
 #include "link/frames.h"
 #include "state/edit_copies.h"
 #include "state/fields.h"

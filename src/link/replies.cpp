@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "link/command_codes.h"
 #include "link/confirmation.h"
 #include "link/decoders.h"
 #include "link/reception.h"

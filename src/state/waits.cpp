@@ -53,10 +53,6 @@ void stop_if_terminated(Program& p) {
   throw ProgramExit{0};
 }
 
-}  // namespace zeltra
-
-namespace zeltra {
-
 void notice_pause(Program& p, int ticks) {
   Platform& platform = p.platform;
   SerialService& serial = platform.serial();

@@ -5,7 +5,7 @@
 
 #include "commands/settings_cmds.h"
 #include "fake_platform.h"
-#include "link/command_codes.h"
+#include "state/command_codes.h"
 #include "state/fields.h"
 
 namespace zeltra::test {
