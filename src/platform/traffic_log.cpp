@@ -17,6 +17,10 @@
 
 namespace zeltra {
 
+namespace {
+constexpr std::size_t kKeptCapacity = 64;  // records
+}  // namespace
+
 struct TrafficLog::Shared {
   Shared(std::string p, std::size_t rotate) : path(std::move(p)), rotate_bytes(rotate) {}
 
@@ -123,6 +127,8 @@ void TrafficLog::Shared::run() {
     write_batch(batch, lost);
     const uint64_t n = batch.size();
     batch.clear();
+    // A burst leaves no lasting high-water mark: the vector goes back to the caller's queue.
+    if (batch.capacity() > kKeptCapacity) std::vector<TrafficRecord>().swap(batch);
     lock.lock();
     done += n;
     written.notify_all();

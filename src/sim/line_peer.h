@@ -28,6 +28,11 @@ class EquipmentLinePeer : public SerialPeer {
   // Frames as received ("<" up to, without, the CR) and replies as sent, in order.
   const std::vector<std::string>& frames_received() const { return frames_; }
   const std::vector<std::string>& replies_sent() const { return replies_; }
+  // Forgets both (a long run keeps no transcript).
+  void forget_transcript() {
+    std::vector<std::string>().swap(frames_);
+    std::vector<std::string>().swap(replies_);
+  }
 
   // True while a reply is pending or on the line at t_us.
   bool busy(int64_t t_us) const { return t_us < busy_until_us_; }

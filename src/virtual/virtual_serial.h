@@ -27,6 +27,8 @@ class VirtualSerial : public QueuedSerial {
   int opened_port() const { return port(); }
   // Every byte the PC has written, in order (also what a flush took back before it left).
   const std::string& bytes_written() const { return written_; }
+  // Forgets them (a long run keeps no transcript).
+  void forget_bytes_written() { std::string().swap(written_); }
   // The earliest time at which something happens on the line or a running timer ticks
   // (INT64_MAX when nothing ever will).
   int64_t next_event_us() const { return QueuedSerial::next_event_us(); }
