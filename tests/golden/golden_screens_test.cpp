@@ -13,7 +13,7 @@
 namespace zeltra::golden {
 namespace {
 
-enum class Page { Banner, Status, Preselect, Comm, FaultLog };
+enum class Page { Banner, Status, Preselect, Comm, FaultLog, Terminal, Keys };
 
 struct Shot {
   const char* name;
@@ -33,6 +33,10 @@ const Shot kShots[] = {
     {"comm_single", Page::Comm, false},
     {"fault_log_redundant", Page::FaultLog, true},
     {"fault_log_single", Page::FaultLog, false},
+    {"terminal_redundant", Page::Terminal, true},
+    {"terminal_single", Page::Terminal, false},
+    {"keys_redundant", Page::Keys, true},
+    {"keys_single", Page::Keys, false},
 };
 
 using integration::kSecond;
@@ -67,6 +71,19 @@ class GoldenScreens : public integration::ProgramOnTheLine,
         run_for(10 * kSecond);
         set_uplink_fault(false);
         press(keys::kF5);
+        return;
+      case Page::Terminal:
+        // A typed frame and its reply, and the baud-rate list open on its second entry.
+        press(keys::kF4);
+        vp.type_at(vp.elapsed_us(), shot.redundant ? "<1/et_\r" : "<1/pacos_\r");
+        run_for(5 * kSecond);
+        vp.key_at(vp.elapsed_us(), keys::kAltB);
+        vp.key_at(vp.elapsed_us(), keys::kDown);
+        run_for(kSecond);
+        return;
+      case Page::Keys:
+        press(keys::kF4);
+        press(keys::kAltK);
         return;
     }
   }
