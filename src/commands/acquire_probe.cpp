@@ -1,5 +1,6 @@
 #include "commands/acquire_probe.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "screens/console.h"
 #include "state/command_codes.h"
 #include "state/fields.h"
+#include "state/line_texts.h"
 #include "state/waits.h"
 
 namespace zeltra {
@@ -17,17 +19,10 @@ namespace {
 constexpr int kRateOrder[] = {6, 0, 1, 2, 3, 4, 5};
 constexpr int kBlockSize = 9;
 
-struct Rate {
-  long baud;
-  const char* field_text;
-  int32_t timeout_ticks;
-};
-constexpr Rate kRates[7] = {
-    {9600, "9600", 27}, {4800, "4800", 27}, {2400, "2400", 27},  {1200, "1200", 32},
-    {600, "600 ", 36},  {300, "300 ", 45},  {19200, "19200", 45},
-};
+// A probe's reply time-out by baud-rate index.
+constexpr int32_t kTimeoutTicks[7] = {27, 27, 27, 32, 36, 45, 45};
 
-const Rate& rate(int b) { return kRates[b >= 0 && b <= 6 ? b : 0]; }
+int rate_index(int b) { return b >= 0 && b <= 6 ? b : 0; }
 
 std::vector<ProbePoint> make_probe_order() {
   std::vector<ProbePoint> order;
@@ -47,21 +42,34 @@ const std::vector<ProbePoint>& probe_order() {
   return order;
 }
 
-long probe_rate(int b) { return rate(b).baud; }
-const char* probe_field_text(int b) { return rate(b).field_text; }
-int32_t probe_timeout_ticks(int b) { return rate(b).timeout_ticks; }
+long probe_rate(int b) { return baud_rate_of(rate_index(b)); }
+
+const char* probe_field_text(int b) {
+  // The field shows a rate in four places at least.
+  static const std::array<std::string, 7> kTexts = [] {
+    std::array<std::string, 7> texts;
+    for (int i = 0; i < 7; ++i) {
+      texts[i] = baud_text_of(i);
+      if (texts[i].size() < 4) texts[i].resize(4, ' ');
+    }
+    return texts;
+  }();
+  return kTexts[rate_index(b)].c_str();
+}
+
+int32_t probe_timeout_ticks(int b) { return kTimeoutTicks[rate_index(b)]; }
 
 uint8_t parity_of_reply(std::string_view reply) {
   const auto q = reply.find('?');
-  if (q == std::string_view::npos) return 0;
+  if (q == std::string_view::npos) return kEvenParity7;
   const auto blank = reply.find(' ');
-  if (blank != q + 1) return 0;  // an error code, not a parity hint
-  return blank + 1 < reply.size() && reply[blank + 1] == ' ' ? 2 : 1;
+  if (blank != q + 1) return kEvenParity7;  // an error code, not a parity hint
+  return blank + 1 < reply.size() && reply[blank + 1] == ' ' ? kNoParity8 : kOddParity7;
 }
 
 const char* parity_field_text(uint8_t user_ps) {
-  static constexpr const char* kTexts[3] = {"EV", "OD", "NO"};
-  return kTexts[user_ps <= 2 ? user_ps : 0];
+  const char* text = parity_text_of(user_ps);
+  return text != nullptr ? text : parity_text_of(kEvenParity7);
 }
 
 AcquireSpot acquire_spot(Program& p, int unit) {

@@ -5,6 +5,7 @@ namespace zeltra {
 namespace {
 
 constexpr const char* kBaudTexts[] = {"9600", "4800", "2400", "1200", "600", "300", "19200"};
+constexpr long kBaudRates[] = {9600, 4800, 2400, 1200, 600, 300, 19200};
 constexpr const char* kParityTexts[] = {"EV", "OD", "NO"};
 
 }  // namespace
@@ -12,6 +13,8 @@ constexpr const char* kParityTexts[] = {"EV", "OD", "NO"};
 const char* baud_text_of(int index) {
   return index >= 0 && index <= 6 ? kBaudTexts[index] : nullptr;
 }
+
+long baud_rate_of(int index) { return index >= 0 && index <= 6 ? kBaudRates[index] : 0; }
 
 const char* parity_text_of(int index) {
   return index >= 0 && index <= 2 ? kParityTexts[index] : nullptr;

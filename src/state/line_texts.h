@@ -9,6 +9,8 @@ namespace zeltra {
 // "9600" for index 0, then "4800", "2400", "1200", "600", "300" and "19200" for 6; nullptr
 // for an index outside 0-6.
 const char* baud_text_of(int index);
+// The same rate as a number (9600 for index 0); 0 for an index outside 0-6.
+long baud_rate_of(int index);
 
 // "EV" (even parity, 7 data bits) for index 0, "OD" (odd, 7) for 1, "NO" (none, 8) for 2;
 // nullptr for any other index.
