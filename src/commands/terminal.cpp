@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "state/command_codes.h"
 #include "link/frames.h"
 #include "platform/keys.h"
 #include "screens/terminal_page.h"
+#include "state/command_codes.h"
+#include "state/line_texts.h"
 
 namespace zeltra {
 
@@ -32,9 +33,6 @@ std::string_view line_text(const TerminalState& t) { return {t.terminal_line, t.
 int baud_list_position(int user_br) { return user_br == 6 ? 0 : user_br + 1; }
 int baud_at_list_position(int pos) { return pos == 0 ? 6 : pos - 1; }
 
-constexpr const char* kRateTexts[] = {"9600", "4800", "2400", "1200", "600", "300", "19200"};
-constexpr const char* kParityArgs[] = {"EV", "OD", "NO"};
-
 int macro_slot(int scan_code) {
   if (scan_code == keys::kAlt0) return 0;
   if (scan_code >= keys::kAlt1 && scan_code < keys::kAlt1 + 9) return scan_code - keys::kAlt1 + 1;
@@ -57,7 +55,7 @@ void send_list_choice(Program& p, bool baud) {
   if (p.link.command_outstanding) return;
   char line[kTerminalLineSize];
   std::snprintf(line, sizeof line, "<%d/%s%s", p.core.config.user_addr, baud ? "BR_" : "PS_",
-                baud ? kRateTexts[t.baud_choice] : kParityArgs[t.parity_choice]);
+                baud ? baud_text_of(t.baud_choice) : parity_text_of(t.parity_choice));
   (baud ? t.baud_select_open : t.parity_select_open) = false;
   p.commands.field_edit_active = (t.baud_select_open || t.parity_select_open) ? 1 : 0;
   set_line(t, line);

@@ -6,14 +6,13 @@
 
 #include "link/port_settings.h"
 #include "screens/terminal_page.h"
+#include "state/line_texts.h"
 
 namespace zeltra {
 
 namespace {
 
 enum class Setting { None, Baud, Parity };
-
-constexpr std::string_view kRates[] = {"9600", "4800", "2400", "1200", "600", "300", "19200"};
 
 std::string_view reply_text(const Program& p) {
   return {p.core.reply_buffer, strnlen(p.core.reply_buffer, kReplyBufferSize)};
@@ -50,16 +49,16 @@ bool parse_echo(std::string_view r, Echo& e) {
 
 int rate_index(std::string_view value) {
   for (int i = 0; i < 7; ++i) {
-    if (value == kRates[i]) return i;
+    if (value == baud_text_of(i)) return i;
   }
   return -1;
 }
 
 int parity_index(std::string_view value) {
   switch (value.empty() ? '\0' : value[0]) {
-    case 'E': return 0;
-    case 'O': return 1;
-    case 'N': return 2;
+    case 'E': return kEvenParity7;
+    case 'O': return kOddParity7;
+    case 'N': return kNoParity8;
     default: return -1;
   }
 }
