@@ -87,8 +87,7 @@ void blink_working(Program& p, AcquireSpot spot) {
 }
 
 void empty_reply(Program& p) {
-  p.core.reply_buffer[0] = '\0';
-  p.core.reply_write_pos = 0;
+  empty_reply_buffer(p.core);
   p.core.reply_complete = 0;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "link/port_settings.h"
+#include "link/reception.h"
 #include "screens/terminal_page.h"
 #include "state/line_texts.h"
 
@@ -92,11 +93,6 @@ Setting follow(Program& p) {
   return s;
 }
 
-void empty_reply_buffer(Program& p) {
-  p.core.reply_buffer[0] = '\0';
-  p.core.reply_write_pos = 0;
-}
-
 }  // namespace
 
 void dispatch_terminal_reply(Program& p) {
@@ -107,7 +103,7 @@ void dispatch_terminal_reply(Program& p) {
     case Setting::None: break;
   }
   terminal_write(p, reply_text(p));
-  empty_reply_buffer(p);
+  empty_reply_buffer(p.core);
 }
 
 void follow_terminal_reply(Program& p) {
