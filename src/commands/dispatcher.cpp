@@ -14,6 +14,7 @@
 #include "screens/pages.h"
 #include "screens/selection.h"
 #include "screens/terminal_page.h"
+#include "state/command_codes.h"
 #include "state/edit_copies.h"
 #include "state/fields.h"
 #include "state/line_texts.h"
@@ -248,9 +249,22 @@ void set_text(FieldDesc& f, const char* text) {
   f.shown = 0;
 }
 
+
+// A typed frame still waits for its reply while the operator leaves the terminal page: no
+// key of the new page may start a command before that reply or its time-out (a setting sent
+// now would take the reply for its confirmation). The keys wait, as they do behind a poll.
+void hold_keys_behind_terminal_frame(Program& p, int screen_before) {
+  const int screen = p.screens.current_screen;
+  if (screen_before != kTerminalScreen || screen == kTerminalScreen || screen == kKeysScreen) return;
+  if (p.link.command_outstanding && p.link.last_command_code == kTerminalFrameCode) {
+    p.link.key_lock = 1;
+  }
+}
+
 }  // namespace
 
 void dispatch_key(Program& p) {
+  const int screen_before = p.screens.current_screen;
   clear_acquire_notice(p);
   int code = p.platform.read_key();
   p.commands.last_key[0] = static_cast<uint8_t>(code);
@@ -261,6 +275,7 @@ void dispatch_key(Program& p) {
   } else {
     dispatch_character(p, code);
   }
+  hold_keys_behind_terminal_frame(p, screen_before);
 }
 
 void fill_comm_texts(Program& p) {

@@ -110,7 +110,8 @@ PassResult main_loop_pass(Program& p) {
   }
 
   if (p.link.key_lock == 0 && p.platform.key_waiting()) {
-    while (p.platform.key_waiting() && !c.exit_requested) dispatch_key(p);
+    // A key may hold the keyboard (leaving the terminal page with a frame outstanding).
+    while (p.platform.key_waiting() && !c.exit_requested && p.link.key_lock == 0) dispatch_key(p);
     return PassResult::Busy;
   }
   if (c.reply_complete) {

@@ -186,6 +186,24 @@ TEST_F(TerminalMode, UnansweredLineAfterF1MarksNoUnitAndPollingResumes) {
   EXPECT_EQ(text_at(2, 7, 16), "SWU-880 SW_1.4  ");
 }
 
+// Leaving the page with a frame outstanding: the new page's keys wait for its time-out, so a
+// setting typed at once goes out after it and gets its own reply.
+TEST_F(TerminalMode, SettingTypedRightAfterLeavingWaitsForTheTypedFrame) {
+  start_on_terminal_page();
+  type("<9/ET_\r");
+  key(keys::kF1);
+  vp.type_at(vp.elapsed_us() + kSecond / 10, " \r");  // ULS: A steps to B, sent
+  run_for(3 * kSecond);
+  EXPECT_EQ(terminal_frames(), (std::vector<std::string>{"9/ET_"}));
+  EXPECT_EQ(p.link.key_lock, 1);
+  run_for(15 * kSecond);
+  const auto f = terminal_frames();
+  ASSERT_GE(f.size(), 2u);
+  EXPECT_EQ(f[1], "1/ULS_B");
+  EXPECT_EQ(equipment().switch_unit().uplink_on_a, false);
+  EXPECT_EQ(text_at(7, 4, 7), "ULS = B");
+}
+
 TEST_F(TerminalMode, RateConfirmedAfterLeavingThePageStillMovesThePort) {
   start_on_terminal_page();
   key(keys::kAltB);
