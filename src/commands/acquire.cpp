@@ -152,7 +152,7 @@ void probing_search(Program& p, const Search& s) {
       Config& c = p.core.config;
       c.user_br = 0;
       c.baud_text = baud_text_of(0);
-      c.user_ps = 0;
+      c.user_ps = kEvenParity7;
       set_line_parameters(p);
       show_failed(p, s.unit);
     }

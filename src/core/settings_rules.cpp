@@ -57,11 +57,11 @@ void apply_settings_line(Config& c, int position, std::string_view line) {
       break;
     case 5:
       if (contains(line, " = 0")) {
-        c.user_ps = 0;
+        c.user_ps = kEvenParity7;
       } else if (contains(line, " = 1")) {
-        c.user_ps = 1;
+        c.user_ps = kOddParity7;
       } else if (contains(line, " = 2")) {
-        c.user_ps = 2;
+        c.user_ps = kNoParity8;
       }
       break;
     case 6:
