@@ -308,5 +308,36 @@ TEST_F(Settings, AcquireYesStartsTheProcedureInsteadOfASetting) {
   EXPECT_STREQ(comm_field(p, 1, 3).value, "NO ");
 }
 
+TEST_F(Settings, AnOpenEditHoldsThePolls) {
+  start(true);
+  run_for(20 * kSecond);
+  key(keys::kHome, 1);
+  type("\t6", 1);  // an edit of Unit A's UCF, left open
+  ASSERT_EQ(p.commands.edit_hold[1], 1);
+  const std::size_t mark = frames().size();
+  run_for(20 * kSecond);
+  // At most the poll that was under way when the edit began.
+  EXPECT_LE(frames(mark).size(), 1u);
+  for (const auto& f : frames(mark)) EXPECT_NE(f.rfind("2/", 0), 0u) << f;
+  type("\x1b", 10);
+  EXPECT_TRUE(sent("2/PACOS_", mark)) << "Unit A is polled again after Esc";
+}
+
+TEST_F(Settings, ASettingThatIsNotAnsweredEndsTheEditAtItsTimeout) {
+  start(true);
+  run_for(20 * kSecond);
+  unit_a().silent = true;
+  key(keys::kHome, 1);
+  type("\t6200.0\r", 1);
+  EXPECT_EQ(p.commands.field_edit_active, 1);
+  run_for(5 * kSecond);  // the short time-out is 2 s
+  EXPECT_EQ(p.commands.field_edit_active, 0);
+  EXPECT_EQ(p.link.command_outstanding, 0);
+  EXPECT_STREQ(status_field(p, 1, 0).value, "6200.0") << "the field keeps the entered text";
+  unit_a().silent = false;
+  run_for(30 * kSecond);
+  EXPECT_EQ(text_at(7, 35, 6), "6175.0") << "polling shows the unit's own value again";
+}
+
 }  // namespace
 }  // namespace zeltra::integration
