@@ -1,6 +1,7 @@
 // Golden screens: the whole picture of each page in both set-ups, against the equipment
 // model on the virtual platform at fixed virtual times, compared with the reviewed files in
-// this folder. ZELTRA_UPDATE_GOLDEN=1 rewrites them (see README.md here).
+// this folder, and with the README's screenshots in docs/screenshots. ZELTRA_UPDATE_GOLDEN=1
+// rewrites them all (see README.md here).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "integration/program_fixture.h"
 #include "platform/keys.h"
 #include "screen_picture.h"
+#include "screenshot.h"
 #include "screens/banner.h"
 
 namespace zeltra::golden {
@@ -104,6 +106,7 @@ TEST_P(GoldenScreens, WholePictureMatchesTheReviewedFile) {
   const Shot& shot = GetParam();
   reach(shot);
   EXPECT_TRUE(matches_golden(shot.name, screen_picture(vp.console())));
+  EXPECT_TRUE(matches_screenshot(shot.name, vp.console()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, GoldenScreens, ::testing::ValuesIn(kShots),
