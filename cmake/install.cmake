@@ -5,6 +5,8 @@ install(TARGETS zeltra zeltra-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES docs/zeltra.1 docs/zeltra-sim.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md docs/simulator.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES scenarios/demo.scn DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# Where the README's images point.
+install(DIRECTORY docs/screenshots DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png")
 
 set(CPACK_PACKAGE_NAME zeltra)
 set(CPACK_PACKAGE_VENDOR "ZELTRA")

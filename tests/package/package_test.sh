@@ -51,7 +51,8 @@ for f in usr/bin/zeltra usr/bin/zeltra-sim; do
 done
 for f in usr/share/man/man1/zeltra.1 usr/share/man/man1/zeltra-sim.1 \
   usr/share/doc/zeltra/README.md usr/share/doc/zeltra/simulator.md \
-  usr/share/doc/zeltra/examples/demo.scn; do
+  usr/share/doc/zeltra/examples/demo.scn \
+  usr/share/doc/zeltra/docs/screenshots/status_redundant.png; do
   [ -s "$root/$f" ] || fail "$f missing"
 done
 for page in zeltra zeltra-sim; do
