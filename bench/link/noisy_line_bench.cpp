@@ -3,6 +3,7 @@
 // garbled (the ?garble argument), then a clean line and F6. Counters:
 //   false_faults_per_hour   fault records written (the equipment has no fault)
 //   unknown_polls_per_hour  frames sent to an address that no unit has (1, 2 and 3 exist)
+//   frames_per_hour         all frames sent in the noisy hour
 //   wrong_fields_at_end     fields and unit headers unlike a clean run's when the noise stops
 //   recovery_s              seconds after the noise (and F6) until every field and header is
 //                           right again (-1: not within 10 minutes)
@@ -55,7 +56,7 @@ bool known_address(const std::string& frame) {
 
 void BM_NoisyStatusPage(benchmark::State& state) {
   const int garble = static_cast<int>(state.range(0));
-  double false_faults = 0, unknown_polls = 0, wrong_at_end = 0, recovery = 0;
+  double false_faults = 0, unknown_polls = 0, frames_sent = 0, wrong_at_end = 0, recovery = 0;
   for (auto _ : state) {
     test::TempDir dir;
     std::ofstream("zeltra.ini") << "redundant_flag = 1\nuser_addr = 1\ncom_port = 0\nuser_br = 0\n"
@@ -79,6 +80,7 @@ void BM_NoisyStatusPage(benchmark::State& state) {
     unknown_polls = 0;
     const auto& frames = line.frames_received();
     for (std::size_t i = frames_before; i < frames.size(); ++i) unknown_polls += !known_address(frames[i]);
+    frames_sent = static_cast<double>(frames.size() - frames_before);
     wrong_at_end = differences(picture(*p), clean);
 
     // The operator clears the marks and asks for everything again.
@@ -96,6 +98,7 @@ void BM_NoisyStatusPage(benchmark::State& state) {
   }
   state.counters["false_faults_per_hour"] = false_faults;
   state.counters["unknown_polls_per_hour"] = unknown_polls;
+  state.counters["frames_per_hour"] = frames_sent;
   state.counters["wrong_fields_at_end"] = wrong_at_end;
   state.counters["recovery_s"] = recovery;
   state.counters["recovery_cycles"] = recovery < 0 ? -1 : recovery / kCycleSeconds;

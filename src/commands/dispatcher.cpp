@@ -82,6 +82,7 @@ void extended_on_field_page(Program& p, int scan) {
       if (p.screens.current_screen == kStatusScreen && !editing(p)) {
         clear_fault_marks(p);
         p.link.fault_reread_request = 1;
+        reread_everything(p);
       }
       break;
     case keys::kHome:

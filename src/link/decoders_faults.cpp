@@ -3,6 +3,7 @@
 #include "link/conversions.h"
 #include "link/decode_support.h"
 #include "link/decoders.h"
+#include "link/reply_forms.h"
 #include "screens/fault_log.h"
 #include "state/fields.h"
 
@@ -46,6 +47,25 @@ void decode_faults(Program& p, const FaultRow (&rows)[N]) {
       report_clear(p, row.entry);
     }
   }
+}
+
+// The unit sends its fault characters with bit 8 set, only the bits of its items, and never
+// an item's fault bit together with its not-available bit.
+template <std::size_t N>
+bool fault_chars_fit(std::string_view body, const FaultRow (&rows)[N]) {
+  const std::size_t count = rows[N - 1].position + 1;
+  if (body.size() != count + 1 || body.back() != '\r') return false;
+  for (std::size_t pos = 0; pos < count; ++pos) {
+    const int bits = static_cast<unsigned char>(body[pos]);
+    int allowed = 8;
+    for (const FaultRow& row : rows) {
+      if (row.position != pos) continue;
+      allowed |= row.fault_bit | row.na_bit;
+      if (row.na_bit && (bits & row.na_bit) && (bits & row.fault_bit)) return false;
+    }
+    if (!(bits & 8) || (bits & ~allowed) != 0) return false;
+  }
+  return true;
 }
 
 FieldDesc& flag(Program& p, int entry) { return status_field(p, p.core.polled_unit, entry); }
@@ -94,6 +114,11 @@ void report_clear(Program& p, int entry) {
 }
 
 void decode_switch_faults(Program& p) { decode_faults(p, kSwitchRows); }
+
+namespace form {
+bool switch_faults(std::string_view body) { return fault_chars_fit(body, kSwitchRows); }
+bool unit_faults(std::string_view body) { return fault_chars_fit(body, kUnitRows); }
+}  // namespace form
 void decode_unit_faults(Program& p) { decode_faults(p, kUnitRows); }
 
 }  // namespace zeltra

@@ -266,6 +266,25 @@ void reread_faults(Program& p) {
   }
 }
 
+void reread_everything(Program& p) {
+  // One step before the first: the next advance sends the identification.
+  for (int unit = 0; unit <= 2; ++unit) step_of(p, unit) = 0;
+  const auto reset = [&](int unit, int first, int last) {
+    for (int e = first; e <= last; ++e) {
+      FieldDesc& f = status_field(p, unit, e);
+      if (std::string_view(f.value) == "N/A") {
+        set_field_text(f, "XXX");
+        f.shown = 0;
+      }
+    }
+  };
+  reset(1, 14, 28);
+  if (p.core.config.redundant_flag) {
+    reset(0, 10, 19);
+    reset(2, 14, 28);
+  }
+}
+
 void reread_operating_status(Program& p) {
   if (p.screens.current_screen != kStatusScreen) return;
   blinking_cursor_pause(p);

@@ -13,6 +13,10 @@ void poll_switch_comm(Program& p);
 void poll_unit_a_comm(Program& p);
 void poll_unit_b_comm(Program& p);
 void reread_faults(Program& p);
+// F6 refreshes everything the page shows: the next poll of each unit starts with its
+// identification again, and the fault flags that show "N/A" (which a clear report never
+// changes) go back to "XXX" until their next report.
+void reread_everything(Program& p);
 void reread_operating_status(Program& p);
 
 // Restarts the poll cycle from the switch slot (going to screen 1, 2 or 3).

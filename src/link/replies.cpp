@@ -1,9 +1,11 @@
 #include "link/replies.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "link/confirmation.h"
 #include "link/decoders.h"
+#include "link/reply_forms.h"
 #include "link/reception.h"
 #include "link/terminal_reply.h"
 #include "screens/refresh.h"
@@ -52,6 +54,14 @@ void (*decoder_of(ReplyKind kind))(Program&) {
   return nullptr;
 }
 
+// A reply without the form its decoder reads is taken as an error reply: nothing changes.
+bool has_its_form(Program& p) {
+  const CommandInfo* command = command_info(p.link.last_command_code);
+  if (command == nullptr) return true;
+  const std::string_view reply(p.core.reply_buffer, strnlen(p.core.reply_buffer, kReplyBufferSize));
+  return has_reply_form(reply, command->mnemonic, value_form(command->reply));
+}
+
 void redraw(Program& p, Redraw r) {
   const int unit = p.core.polled_unit;
   const int transceiver = unit == kUnitA ? kUnitA : kUnitB;
@@ -69,9 +79,12 @@ void redraw(Program& p, Redraw r) {
   }
 }
 
-// A reply without a decoder (not a poll's, or one that holds nothing to show) only unlocks
-// and empties.
+}  // namespace
+
 void decode_poll_reply(Program& p) {
+  make_decode_copy(p);
+  // A reply without a decoder (not a poll's, or one that holds nothing to show) only
+  // unlocks and empties.
   const CommandInfo* command = command_info(p.link.last_command_code);
   if (command == nullptr) return;
   void (*decode)(Program&) = decoder_of(command->reply);
@@ -79,8 +92,6 @@ void decode_poll_reply(Program& p) {
   decode(p);
   redraw(p, command->redraw);
 }
-
-}  // namespace
 
 void dispatch_reply(Program& p) {
   if (p.screens.current_screen == kTerminalScreen) {
@@ -95,8 +106,7 @@ void dispatch_reply(Program& p) {
     empty_tx_buffer(p);
     return;
   }
-  make_decode_copy(p);
-  decode_poll_reply(p);
+  if (has_its_form(p)) decode_poll_reply(p);
   p.link.key_lock = 0;
   empty_tx_buffer(p);
   empty_reply_buffer(p.core);

@@ -4,6 +4,12 @@
 namespace zeltra {
 
 // Handles the complete reply in reply_buffer; on return reply_buffer is empty.
+// A poll reply is decoded only when it has the form its decoder reads (link/reply_forms.h).
 void dispatch_reply(Program& p);
+
+// The poll-reply branch without that check: the decode copy, the decoder that
+// last_command_code names and the redraw after it. (The decoders' own rules are tested
+// through it.)
+void decode_poll_reply(Program& p);
 
 }  // namespace zeltra

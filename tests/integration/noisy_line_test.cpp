@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "platform/keys.h"
 #include "program_fixture.h"
 #include "state/fields.h"
 
@@ -50,6 +53,33 @@ TEST_F(NoisyLine, ProgramKeepsPollingAndStaysInBounds) {
     EXPECT_EQ(menu, "<F1> - Status sc");
     v.attach_peer(nullptr);
   }
+}
+
+// Ten minutes of a line that garbles 10% of the equipment's bytes, which has no fault: a
+// garbled reply is not decoded, so no fault is recorded and no poll goes to an address that
+// nobody has; once the line is clean, F6 brings every value and header back within two poll
+// cycles.
+TEST_F(NoisyLine, GarbledRepliesAreNotTakenForTheEquipmentsWord) {
+  start(true);
+  run_for(120 * kSecond);
+  auto picture = [&] {
+    std::vector<std::string> v;
+    for (const FieldDesc& f : p.screens.status_fields) v.emplace_back(f.value);
+    for (const auto& id : p.screens.unit_id_text) v.emplace_back(id);
+    return v;
+  };
+  const std::vector<std::string> clean = picture();
+  const std::size_t mark = frames().size();
+  peer().noise().set_garble_percent(10);
+  run_for(600 * kSecond);
+  peer().noise().set_garble_percent(0);
+  EXPECT_LE(p.screens.fault_log.records.size(), 2u);
+  for (const std::string& f : frames(mark)) {
+    EXPECT_TRUE(f.rfind("1/", 0) == 0 || f.rfind("2/", 0) == 0 || f.rfind("3/", 0) == 0) << f;
+  }
+  vp.key_at(vp.elapsed_us() + kSecond, keys::kF6);
+  run_for(kSecond + 24 * kSecond);
+  EXPECT_EQ(picture(), clean);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace zeltra {
 namespace {
 
 using test::LinkFixture;
+using test::decode;
 using test::reply;
 using test::screen_text;
 
@@ -59,7 +60,7 @@ TEST(CommDecoders, EachReplySetsItsFieldCutToCapacity) {
   for (const OneValue& c : cases) {
     LinkFixture f;
     f.p.screens.current_screen = 3;
-    reply(f, c.code, c.unit, c.reply);
+    decode(f, c.code, c.unit, c.reply);
     EXPECT_EQ(comm(f, c.unit, c.entry), c.text) << c.name;
     EXPECT_EQ(f.p.link.key_lock, 0) << c.name;
     // No other entry of the column moved.

@@ -21,6 +21,21 @@ inline void reply(LinkFixture& f, int code, int unit, std::string_view text) {
   dispatch_reply(f.p);
 }
 
+// The same reply handed straight to its decoder, past the form check: for the decoders'
+// own rules on replies that the equipment would not send.
+inline void decode(LinkFixture& f, int code, int unit, std::string_view text) {
+  const std::size_t n = std::min(text.size(), kReplyBufferSize - 1);
+  std::memcpy(f.p.core.reply_buffer, text.data(), n);
+  f.p.core.reply_buffer[n] = '\0';
+  f.p.core.reply_write_pos = n;
+  f.p.link.last_command_code = code;
+  f.p.core.polled_unit = static_cast<uint8_t>(unit);
+  decode_poll_reply(f.p);
+  f.p.link.tx_buffer[0] = '\0';
+  f.p.core.reply_buffer[0] = '\0';
+  f.p.core.reply_write_pos = 0;
+}
+
 inline std::string status(LinkFixture& f, int unit, int entry) {
   return status_field(f.p, unit, entry).value;
 }

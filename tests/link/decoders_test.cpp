@@ -11,6 +11,7 @@ namespace zeltra {
 namespace {
 
 using test::LinkFixture;
+using test::decode;
 using test::reply;
 using test::screen_text;
 using test::status;
@@ -69,7 +70,7 @@ TEST_F(Decoders, SwitchIdentificationEdgeCases) {
   for (const Case& c : cases) {
     LinkFixture g;
     for (int u = 0; u < 3; ++u) std::strcpy(g.p.screens.unit_id_text[u], "No Communication ");
-    reply(g, 1, 0, c.reply);
+    decode(g, 1, 0, c.reply);
     for (int u = 0; u < 3; ++u) {
       EXPECT_STREQ(g.p.screens.unit_id_text[u], c.id[u]) << c.reply << " unit " << u;
       EXPECT_EQ(g.p.link.no_comm[u], c.no_comm[u]) << c.reply << " unit " << u;
@@ -133,10 +134,10 @@ TEST_F(Decoders, SwitchOperatingAddressesAndPortTexts) {
 
 TEST_F(Decoders, SwitchOperatingShortOrErrorValueChangesOnlyWhatIsThere) {
   const std::string before = status(f, 0, 4);
-  reply(f, 2, 0, ">1/PACOS_0F0\r]");
+  decode(f, 2, 0, ">1/PACOS_0F0\r]");
   EXPECT_EQ(status(f, 0, 0), "A");
   EXPECT_EQ(status(f, 0, 4), before);
-  reply(f, 2, 0, ">1/PACOS_?2\r]");
+  decode(f, 2, 0, ">1/PACOS_?2\r]");
   EXPECT_EQ(status(f, 0, 0), "A");
   EXPECT_EQ(f.p.link.key_lock, 0);
 }
@@ -167,19 +168,19 @@ TEST_F(Decoders, SwitchMonitorVoltages) {
 }
 
 TEST_F(Decoders, TransceiverIdentification) {
-  reply(f, 5, 1, ">2/ET_TRX-4400 SW_2.0\r]");
+  decode(f, 5, 1, ">2/ET_TRX-4400 SW_2.0\r]");
   EXPECT_STREQ(f.p.screens.unit_id_text[1], "TRX-4400 SW_2.0");
   EXPECT_EQ(screen_text(f, 2, 37, 17), "TRX-4400 SW_2.0  ");
   EXPECT_EQ(f.p.link.no_comm[1], 0);
   EXPECT_EQ(f.p.link.snapshot_pending, 1);
   f.p.link.snapshot_pending = 0;
-  reply(f, 9, 2, ">3/ET_TRX-4400 SW_1.6 EXTENDED BUILD\r]");
+  decode(f, 9, 2, ">3/ET_TRX-4400 SW_1.6 EXTENDED BUILD\r]");
   EXPECT_STREQ(f.p.screens.unit_id_text[2], "TRX-4400 SW_1.6 E");
   EXPECT_EQ(f.p.link.no_comm[2], 0);
   EXPECT_EQ(f.p.link.snapshot_pending, 0);
   // Thirteen characters or an error reply: ignored.
-  reply(f, 9, 2, ">3/ET_TRX-44]");
-  reply(f, 9, 2, ">3/ET_?5 NOT HERE AT ALL\r]");
+  decode(f, 9, 2, ">3/ET_TRX-44]");
+  decode(f, 9, 2, ">3/ET_?5 NOT HERE AT ALL\r]");
   EXPECT_STREQ(f.p.screens.unit_id_text[2], "TRX-4400 SW_1.6 E");
 }
 
@@ -233,7 +234,7 @@ TEST_F(Decoders, TransceiverOperatingDigitsAndNotAvailable) {
       {"00010000010210", "2.5", "0.1", "0.5", "OFF", "NONE"},
   };
   for (const Case& c : cases) {
-    reply(f, 6, 1, std::string(">2/PACOS_") + c.value + "\r]");
+    decode(f, 6, 1, std::string(">2/PACOS_") + c.value + "\r]");
     EXPECT_EQ(status(f, 1, 0), c.ucf) << c.value;
     EXPECT_EQ(status(f, 1, 2), c.uca) << c.value;
     EXPECT_EQ(status(f, 1, 4), c.dca) << c.value;
@@ -241,17 +242,17 @@ TEST_F(Decoders, TransceiverOperatingDigitsAndNotAvailable) {
     EXPECT_EQ(status(f, 1, 5), c.sel) << c.value;
   }
   // N/A and back: the whole text is compared.
-  reply(f, 6, 1, ">2/PACOS_FFFF0000FFFFC8\r]");
-  reply(f, 6, 1, ">2/PACOS_0001000001FE68\r]");
+  decode(f, 6, 1, ">2/PACOS_FFFF0000FFFFC8\r]");
+  decode(f, 6, 1, ">2/PACOS_0001000001FE68\r]");
   EXPECT_EQ(status(f, 1, 0), "2.5");
   EXPECT_EQ(status(f, 1, 1), "ON");
   EXPECT_EQ(status(f, 1, 5), "3");
-  reply(f, 6, 1, ">2/PACOS_0001000001FE98\r]");
+  decode(f, 6, 1, ">2/PACOS_0001000001FE98\r]");
   EXPECT_EQ(status(f, 1, 1), "N/A");
 }
 
 TEST_F(Decoders, ShortOperatingValueLeavesTheRest) {
-  reply(f, 6, 1, ">2/PACOS_0064\r]");
+  decode(f, 6, 1, ">2/PACOS_0064\r]");
   EXPECT_EQ(status(f, 1, 0), "250.0");
   EXPECT_EQ(status(f, 1, 3), "XXXXX.X");
   EXPECT_EQ(status(f, 1, 5), "XXXX");

@@ -56,7 +56,7 @@ TEST(Dispatch, FullReplyBufferFitsTheDecodeCopy) {
   f.p.core.reply_buffer[big.size()] = '\0';
   f.p.link.last_command_code = 5;
   f.p.core.polled_unit = 1;
-  dispatch_reply(f.p);
+  decode_poll_reply(f.p);  // not in the equipment's form: past the check
   EXPECT_EQ(std::string(f.p.screens.unit_id_text[1]), std::string(17, 'Q'));
   EXPECT_EQ(f.p.link.no_comm[1], 0);
 }

@@ -11,6 +11,7 @@ namespace zeltra {
 namespace {
 
 using test::LinkFixture;
+using test::decode;
 using test::reply;
 using test::status;
 
@@ -26,7 +27,7 @@ std::string file_text(const char* name) {
 TEST(Faults, SwitchFaultLoggedOnceThenOkStarThenOk) {
   LinkFixture f;
   const std::string fault = ">1/PACFS_A\x08\x08\x08\r]";
-  reply(f, 4, 0, fault);
+  decode(f, 4, 0, fault);
   EXPECT_EQ(status(f, 0, 10), "FLT");
   EXPECT_EQ(status(f, 0, 11), "OK ");
   EXPECT_EQ(status(f, 0, 12), "OK ");
@@ -41,33 +42,33 @@ TEST(Faults, SwitchFaultLoggedOnceThenOkStarThenOk) {
   // Redrawn in the alarm colour.
   EXPECT_EQ(f.platform.console_.cell(7, 23).ch, 'F');
 
-  reply(f, 4, 0, fault);
+  decode(f, 4, 0, fault);
   EXPECT_EQ(f.p.screens.fault_log.records.size(), 1u);
   EXPECT_EQ(status_field(f.p, 0, 10).shown, 1);
 
-  reply(f, 4, 0, ">1/PACFS_" + all_clear(4) + "\r]");
+  decode(f, 4, 0, ">1/PACFS_" + all_clear(4) + "\r]");
   EXPECT_EQ(status(f, 0, 10), "OK*");
-  reply(f, 4, 0, ">1/PACFS_" + all_clear(4) + "\r]");
+  decode(f, 4, 0, ">1/PACFS_" + all_clear(4) + "\r]");
   EXPECT_EQ(status(f, 0, 10), "OK*");
   clear_fault_marks(f.p);
-  reply(f, 4, 0, ">1/PACFS_" + all_clear(4) + "\r]");
+  decode(f, 4, 0, ">1/PACFS_" + all_clear(4) + "\r]");
   EXPECT_EQ(status(f, 0, 10), "OK ");
 
   // Back to the fault: a new record.
-  reply(f, 4, 0, fault);
+  decode(f, 4, 0, fault);
   EXPECT_EQ(f.p.screens.fault_log.records.size(), 2u);
 }
 
 TEST(Faults, NotAvailableBitWinsOverTheFaultBit) {
   LinkFixture f;
   // Character 1: N/A bit 64 and fault bit 4 (HPA), plus bit 8.
-  reply(f, 8, 1, std::string(">2/PACFS_\x08") + char(64 | 8 | 4) + "\x08\x08\x08\r]");
+  decode(f, 8, 1, std::string(">2/PACFS_\x08") + char(64 | 8 | 4) + "\x08\x08\x08\r]");
   EXPECT_EQ(status(f, 1, 19), "N/A");
   EXPECT_TRUE(f.p.screens.fault_log.records.empty());
   // A clear report keeps N/A; only a fault replaces it.
-  reply(f, 8, 1, ">2/PACFS_" + all_clear(5) + "\r]");
+  decode(f, 8, 1, ">2/PACFS_" + all_clear(5) + "\r]");
   EXPECT_EQ(status(f, 1, 19), "N/A");
-  reply(f, 8, 1, std::string(">2/PACFS_\x08") + char(8 | 4) + "\x08\x08\x08\r]");
+  decode(f, 8, 1, std::string(">2/PACFS_\x08") + char(8 | 4) + "\x08\x08\x08\r]");
   EXPECT_EQ(status(f, 1, 19), "FLT");
   EXPECT_EQ(f.p.screens.fault_log.records.size(), 1u);
 }
@@ -182,14 +183,14 @@ TEST(Faults, StateMachine) {
 
 TEST(Faults, ErrorAndShortRepliesTouchOnlyWhatIsThere) {
   LinkFixture f;
-  reply(f, 8, 1, ">2/PACFS_?5\r]");
+  decode(f, 8, 1, ">2/PACFS_?5\r]");
   for (int e = 14; e <= 28; ++e) EXPECT_EQ(status(f, 1, e), "XXX");
   // Two characters and the frame's end: the CR and ']' count as fault characters (the
   // value is not cut), nothing after them is read.
-  reply(f, 8, 1, ">2/PACFS_\x08\x08");
+  decode(f, 8, 1, ">2/PACFS_\x08\x08");
   for (int e = 14; e <= 19; ++e) EXPECT_EQ(status(f, 1, e), "OK ") << e;
   for (int e = 20; e <= 28; ++e) EXPECT_EQ(status(f, 1, e), "XXX") << e;
-  reply(f, 8, 1, ">2/PACFS_");
+  decode(f, 8, 1, ">2/PACFS_");
   EXPECT_EQ(status(f, 1, 20), "XXX");
   EXPECT_TRUE(f.p.screens.fault_log.records.empty());
 }

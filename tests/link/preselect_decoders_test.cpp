@@ -13,6 +13,7 @@ namespace zeltra {
 namespace {
 
 using test::LinkFixture;
+using test::decode;
 using test::reply;
 using test::screen_text;
 
@@ -80,7 +81,7 @@ TEST(PreselectListing, FillsEachBlockOrLeavesIt) {
   for (const Case& c : cases) {
     LinkFixture f;
     f.p.screens.current_screen = 2;
-    reply(f, 21, 1, c.reply);
+    decode(f, 21, 1, c.reply);
     for (int k = 0; k < 3; ++k) expect_texts(f, 1, k, c.want[k], c.name);
     for (int k = 0; k < 3; ++k) expect_texts(f, 2, k, kUntouched, std::string(c.name) + " (Unit B)");
     EXPECT_EQ(f.p.link.key_lock, 0) << c.name;
