@@ -103,7 +103,7 @@ void BM_NoisyStatusPage(benchmark::State& state) {
   state.counters["recovery_s"] = recovery;
   state.counters["recovery_cycles"] = recovery < 0 ? -1 : recovery / kCycleSeconds;
 }
-BENCHMARK(BM_NoisyStatusPage)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoisyStatusPage)->Arg(0)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zeltra
