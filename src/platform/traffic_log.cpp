@@ -34,6 +34,9 @@ struct TrafficLog::Shared {
   // Only the writer thread touches the file once it runs.
   std::FILE* file = nullptr;
   std::size_t file_bytes = 0;
+  // Only a plain file is rotated: renaming a device or a pipe (ZELTRA_TRAFFIC_LOG=/dev/null,
+  // run as root) would move the node itself and leave a plain file in its place.
+  bool rotates = false;
 
   std::mutex mutex;
   std::condition_variable wake;
@@ -58,8 +61,10 @@ TrafficLog::TrafficLog(const std::string& path, std::size_t rotate_bytes)
   }
   opened_ = true;
   struct stat st {};
-  if (fstat(fileno(s.file), &st) == 0 && S_ISREG(st.st_mode))
+  if (fstat(fileno(s.file), &st) == 0 && S_ISREG(st.st_mode)) {
+    s.rotates = true;
     s.file_bytes = static_cast<std::size_t>(st.st_size);
+  }
   // The writer takes no signals: they belong to the main loop, and a pipe whose reader
   // has gone makes write() fail instead of ending the program.
   sigset_t all, old;
@@ -151,7 +156,8 @@ void TrafficLog::Shared::write_batch(const std::vector<TrafficRecord>& batch, st
 }
 
 void TrafficLog::Shared::write_text(const std::string& text) {
-  if (file != nullptr && file_bytes > 0 && file_bytes + text.size() > rotate_bytes) rotate();
+  if (rotates && file != nullptr && file_bytes > 0 && file_bytes + text.size() > rotate_bytes)
+    rotate();
   if (file == nullptr) return;
   file_bytes += std::fwrite(text.data(), 1, text.size(), file);
 }

@@ -10,7 +10,8 @@ namespace zeltra {
 // Appends traffic records to a file from a thread of its own, so that a slow disk never
 // holds up the caller: add() only queues. When the writer falls more than kQueueBytes
 // behind, records are dropped and a line says how many. At `rotate_bytes` the file becomes
-// FILE.1 (replacing the old one) and a new FILE is started.
+// FILE.1 (replacing the old one) and a new FILE is started; a FILE that is not a plain file
+// (a device, a pipe) is written to as it is and never rotated.
 class TrafficLog {
  public:
   static constexpr std::size_t kRotateBytes = 10u << 20;

@@ -95,6 +95,32 @@ TEST(TrafficLog, ExistingLogCountsTowardsItsSize) {
   EXPECT_EQ(lines_of("traffic.log").size(), 1u);
 }
 
+TEST(TrafficLog, LogThatIsNotAPlainFileIsNeverRotatedAway) {
+  test::TempDir dir;
+  // A pipe stands in for a device such as /dev/null: past the size it must stay where it is.
+  ASSERT_EQ(mkfifo("traffic.fifo", 0600), 0);
+  const int reader = open("traffic.fifo", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  fcntl(reader, F_SETFL, 0);
+  std::size_t got_bytes = 0;
+  std::thread drain([&] {
+    char buf[4096];
+    ssize_t got;
+    while ((got = read(reader, buf, sizeof buf)) > 0) got_bytes += static_cast<std::size_t>(got);
+  });
+  {
+    TrafficLog log("traffic.fifo", 200);
+    ASSERT_TRUE(log.is_open());
+    for (int i = 0; i < 50; ++i) log.add(frame(i));
+    log.flush();
+  }
+  drain.join();
+  close(reader);
+  EXPECT_GT(got_bytes, 200u);
+  EXPECT_TRUE(fs::is_fifo("traffic.fifo"));
+  EXPECT_FALSE(fs::exists("traffic.fifo.1"));
+}
+
 TEST(TrafficLog, FileThatCannotBeOpenedSaysWhyAndTakesNothing) {
   test::TempDir dir;
   TrafficLog log("no-such-folder/traffic.log");
