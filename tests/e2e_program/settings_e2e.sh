@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Settings from the keyboard in a real terminal against the simulator: Unit A's UCF changed
 # on the status page (the simulator takes it and turns RF off; the page shows the new value
-# and RF OFF), then the switch unit's baud rate on the comm/util page (the PC's port follows
-# on the pseudo-terminal, polling goes on, zeltra.ini keeps the new rate).
+# and RF OFF), refused by the locked unit ("LOCK") and out of range ("ERR"), then the switch
+# unit's baud rate on the comm/util page (the PC's port follows on the pseudo-terminal,
+# polling goes on, zeltra.ini keeps the new rate).
 # Arguments: the two binaries.
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -31,6 +32,32 @@ order "set A DCF 3975.0"
 wait_at 10 29 "DCF = 3975.0" 25
 wait_at 7 29 "UCF = 6200.0" 5
 wait_at 8 29 " RF = OFF" 5
+
+# A locked unit refuses: "LOCK" stands for a moment, then the old value is back. Unlocked, a
+# frequency out of range gives "ERR".
+order "lock A"
+keys F3
+wait_at 15 36 "LOCK = LK" 25
+keys F1
+wait_at 7 29 "UCF = 6200.0" 20
+keys Home
+keys Tab
+keys -l 6250.0
+keys Enter
+wait_at 7 35 "LOCK" 10
+wait_at 7 29 "UCF = 6200.0 " 10
+order "unlock A"
+keys F3
+wait_at 15 36 "LOCK = EN" 25
+keys F1
+wait_at 7 29 "UCF = 6200.0" 20
+keys Home
+keys Tab
+keys -l 9999.0
+keys Enter
+wait_at 7 35 "ERR" 10
+wait_at 7 29 "UCF = 6200.0 " 10
+[ ! -s "$work/zeltra.flt" ] || ! grep -q 'Unit A' "$work/zeltra.flt" || fail "fault records: $(cat "$work/zeltra.flt")"
 
 # The switch unit's baud rate: 9600 steps to 19200 with Space.
 keys F3
