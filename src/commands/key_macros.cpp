@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "state/program_exit.h"
-#include "platform/atomic_file.h"
 #include "screens/console.h"
 #include "screens/key_page.h"
 
@@ -30,15 +29,8 @@ void set_all_none(Program& p) {
 }
 
 void save_or_fail(Program& p) {
-  const SaveStatus s = save_file_atomically(kKeyFile, key_file_text(term(p).key_macros));
-  switch (s.result) {
-    case SaveResult::Ok:
-      return;
-    case SaveResult::CannotOpen:
-      report_error(p, "Cannot open ZELTRA.KEY for write", s.error);
-    case SaveResult::CannotClose:
-      report_error(p, "Cannot close ZELTRA.KEY", s.error);
-  }
+  save_or_report(p, kKeyFile, key_file_text(term(p).key_macros), "Cannot open ZELTRA.KEY for write",
+                 "Cannot close ZELTRA.KEY");
 }
 
 // A bounded line; false at the end of the file.

@@ -171,15 +171,8 @@ void save_fault_log(Program& p) {
     text.append(r.date).append("\t").append(r.time).append("\t");
     text.append(r.equipment).append("\t").append(r.fault_text).append("\n");
   }
-  const SaveStatus s = save_file_atomically(kFaultLogFile, text);
-  switch (s.result) {
-    case SaveResult::Ok:
-      break;
-    case SaveResult::CannotOpen:
-      report_error(p, "Cannot open ZELTRA.FLT for writing", s.error);
-    case SaveResult::CannotClose:
-      report_error(p, "Cannot close ZELTRA.FLT", s.error);
-  }
+  save_or_report(p, kFaultLogFile, text, "Cannot open ZELTRA.FLT for writing",
+                 "Cannot close ZELTRA.FLT");
 }
 
 void add_fault(Program& p, int entry) {

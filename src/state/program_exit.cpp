@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/atomic_file.h"
+
 namespace zeltra {
 
 void release_platform(Program& p) {
@@ -20,6 +22,19 @@ void release_platform(Program& p) {
   if (c.video_mode_on) {
     c.video_mode_on = 0;
     p.platform.restore_video_mode();
+  }
+}
+
+void save_or_report(Program& p, const char* path, std::string_view text, const char* cannot_open,
+                    const char* cannot_close) {
+  const SaveStatus s = save_file_atomically(path, text);
+  switch (s.result) {
+    case SaveResult::Ok:
+      return;
+    case SaveResult::CannotOpen:
+      report_error(p, cannot_open, s.error);
+    case SaveResult::CannotClose:
+      report_error(p, cannot_close, s.error);
   }
 }
 

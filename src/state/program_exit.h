@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "state/program.h"
 
 namespace zeltra {
@@ -11,5 +13,10 @@ void release_platform(Program& p);
 // released, then the system's reason for `error_number` (an errno) on the next line when it
 // is not 0, and ends the program with status 1.
 [[noreturn]] void report_error(Program& p, const char* message, int error_number = 0);
+
+// Saves `text` as `path` atomically; a save that fails ends the program through
+// report_error with `cannot_open` or `cannot_close` and the system's reason.
+void save_or_report(Program& p, const char* path, std::string_view text, const char* cannot_open,
+                    const char* cannot_close);
 
 }  // namespace zeltra

@@ -1,6 +1,5 @@
 #include "state/settings_file.h"
 
-#include "platform/atomic_file.h"
 #include "state/program_exit.h"
 
 namespace zeltra {
@@ -17,15 +16,8 @@ std::string settings_file_text(const Config& c) {
 }
 
 void write_settings_file(Program& p) {
-  const SaveStatus s = save_file_atomically(kSettingsFile, settings_file_text(p.core.config));
-  switch (s.result) {
-    case SaveResult::Ok:
-      return;
-    case SaveResult::CannotOpen:
-      report_error(p, "Cannot open ZELTRA.INI for write", s.error);
-    case SaveResult::CannotClose:
-      report_error(p, "Cannot close ZELTRA.INI", s.error);
-  }
+  save_or_report(p, kSettingsFile, settings_file_text(p.core.config),
+                 "Cannot open ZELTRA.INI for write", "Cannot close ZELTRA.INI");
 }
 
 }  // namespace zeltra
