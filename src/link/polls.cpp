@@ -268,7 +268,7 @@ void reread_faults(Program& p) {
 
 void reread_everything(Program& p) {
   // One step before the first: the next advance sends the identification.
-  for (int unit = 0; unit <= 2; ++unit) step_of(p, unit) = 0;
+  for (int unit = kSwitchUnit; unit <= kUnitB; ++unit) step_of(p, unit) = 0;
   const auto reset = [&](int unit, int first, int last) {
     for (int e = first; e <= last; ++e) {
       FieldDesc& f = status_field(p, unit, e);
