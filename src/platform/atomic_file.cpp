@@ -46,6 +46,8 @@ int create_temporary(const std::string& target, std::string& name) {
     }
     name = target + '.';
     for (unsigned char r : random) name += kTempChars[r % (sizeof kTempChars - 1)];
+    // A digit first: never a word such as "backup", which the clean-up at start leaves alone.
+    name[target.size() + 1] = static_cast<char>('0' + random[0] % 10);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -74,10 +76,12 @@ bool is_temporary_of(const char* entry, const std::string& name) {
   }
   const char* suffix = entry + name.size() + 1;
   if (std::strlen(suffix) != kTempSuffix) return false;
+  bool word = true;  // lower-case letters only: a name someone chose ("backup"), not ours
   for (const char* c = suffix; *c != '\0'; ++c) {
     if (std::strchr(kTempChars, *c) == nullptr) return false;
+    if (*c < 'a' || *c > 'z') word = false;
   }
-  return true;
+  return !word;
 }
 
 void remove_temporaries_in(const std::string& folder, const std::string& name) {

@@ -23,9 +23,10 @@ SaveStatus save_file_atomically(const std::string& path, std::string_view text);
 // when it is not a link; a dangling link gives the path it points to).
 std::string save_target(const std::string& path);
 
-// Removes the temporary files `<name>.XXXXXX` (six letters or digits) that killed saves of
-// `path` left beside it, and beside its target when it is a link. Only regular files of our
-// own user are removed. Call it only while no save of `path` can be running.
+// Removes the temporary files `<name>.XXXXXX` (six letters or digits, not all of them
+// lower-case letters) that killed saves of `path` left beside it, and beside its target
+// when it is a link. Only regular files of our own user are removed. Call it only while no
+// save of `path` can be running.
 void remove_stale_temporaries(const std::string& path);
 
 }  // namespace zeltra

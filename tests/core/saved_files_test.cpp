@@ -92,18 +92,20 @@ TEST_F(SavedFiles, FailedSaveGivesTheSystemsReason) {
 TEST_F(SavedFiles, StaleTemporariesOfOurFilesAreRemovedAndNothingElse) {
   fs::create_directory("logs");
   fs::create_symlink("logs/real.key", "zeltra.key");
-  for (const char* name : {"zeltra.flt.Ab12Cd", "zeltra.ini.zzzzzz", "zeltra.flt.000000",
+  for (const char* name : {"zeltra.flt.Ab12Cd", "zeltra.ini.zzzzzZ", "zeltra.flt.000000",
                            "logs/real.key.QwErTy",
-                           // not ours: another pattern, another file, a folder
+                           // not ours: another pattern, a word, another file, a folder
                            "zeltra.flt.bad", "zeltra.flt.Ab12C", "zeltra.flt.Ab12Cde",
-                           "zeltra.flt.Ab-12C", "other.flt.Ab12Cd", "zeltra.flt", "zeltra.ini"}) {
+                           "zeltra.flt.Ab-12C", "zeltra.ini.backup", "other.flt.Ab12Cd",
+                           "zeltra.flt", "zeltra.ini"}) {
     write_file(name, "x");
   }
   fs::create_directory("zeltra.ini.Dir123");
   for (const char* file : {"zeltra.ini", "zeltra.flt", "zeltra.key"}) remove_stale_temporaries(file);
   EXPECT_EQ(entries("."), (std::set<std::string>{"logs", "zeltra.key", "zeltra.flt.bad",
                                                  "zeltra.flt.Ab12C", "zeltra.flt.Ab12Cde",
-                                                 "zeltra.flt.Ab-12C", "other.flt.Ab12Cd",
+                                                 "zeltra.flt.Ab-12C", "zeltra.ini.backup",
+                                                 "other.flt.Ab12Cd",
                                                  "zeltra.flt", "zeltra.ini", "zeltra.ini.Dir123"}));
   EXPECT_TRUE(entries("logs").empty());
 }
