@@ -1,0 +1,113 @@
+#include "link/page_forms.h"
+
+#include <initializer_list>
+
+namespace zeltra::form {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The value's one line: everything up to its CR, which must be the last character.
+bool single_line(std::string_view body, std::string_view& line) {
+  if (body.empty() || body.back() != '\r') return false;
+  line = body.substr(0, body.size() - 1);
+  return line.find('\r') == std::string_view::npos;
+}
+
+bool one_of(std::string_view body, std::initializer_list<std::string_view> words) {
+  std::string_view line;
+  if (!single_line(body, line)) return false;
+  for (std::string_view w : words)
+    if (line == w) return true;
+  return false;
+}
+
+// Decimal digits without a leading zero (but "0" itself), of value lo to hi.
+bool whole_number(std::string_view s, int lo, int hi) {
+  if (s.empty() || s.size() > 3 || (s.size() > 1 && s[0] == '0')) return false;
+  int v = 0;
+  for (char c : s) {
+    if (!is_digit(c)) return false;
+    v = v * 10 + (c - '0');
+  }
+  return v >= lo && v <= hi;
+}
+
+// Digits with at most one decimal point between them: "6175.0", "12.5", "0".
+bool decimal(std::string_view s) {
+  const std::size_t dot = s.find('.');
+  if (s.empty() || s.size() > 8 || dot == 0 || (dot != std::string_view::npos && dot + 1 == s.size()))
+    return false;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (i != dot && !is_digit(s[i])) return false;
+  return true;
+}
+
+// Takes the body's next CR-ended line.
+bool next_line(std::string_view& body, std::string_view& line) {
+  const std::size_t cr = body.find('\r');
+  if (cr == std::string_view::npos) return false;
+  line = body.substr(0, cr);
+  body.remove_prefix(cr + 1);
+  return true;
+}
+
+bool labelled_decimal(std::string_view line, std::string_view label) {
+  return line.substr(0, label.size()) == label && decimal(line.substr(label.size()));
+}
+
+}  // namespace
+
+bool preselects(std::string_view body) {
+  if (body.empty() || body[0] != '\r') return false;
+  body.remove_prefix(1);
+  for (char k : {'1', '2', '3'}) {
+    std::string_view line;
+    if (!next_line(body, line)) return false;
+    const char head[3] = {' ', k, ' '};
+    if (line.substr(0, 3) != std::string_view(head, 3)) return false;
+    line.remove_prefix(3);
+    if (line == "None") continue;
+    if (!labelled_decimal(line, "UCF=")) return false;
+    for (std::string_view label : {"DCF=", "UCA=", "DCA="})
+      if (!next_line(body, line) || !labelled_decimal(line, label)) return false;
+  }
+  return body.empty();
+}
+
+bool programmed(std::string_view body) {
+  std::string_view line;
+  if (!single_line(body, line)) return false;
+  for (char k : {'1', '2', '3'}) {
+    if (k != '1') {
+      if (line.empty() || line[0] != ' ') return false;
+      line.remove_prefix(1);
+    }
+    if (line.size() < 6 || line[0] != k || line[1] != ' ') return false;
+    const std::string_view word = line.substr(2, 4);
+    if (word != "PROG" && word != "NONE") return false;
+    line.remove_prefix(6);
+  }
+  return line.empty();
+}
+
+bool address(std::string_view body) {
+  std::string_view line;
+  return single_line(body, line) && whole_number(line, 1, 255);
+}
+
+bool byte_number(std::string_view body) {
+  std::string_view line;
+  return single_line(body, line) && whole_number(line, 0, 255);
+}
+
+bool baud_rate(std::string_view body) {
+  return one_of(body, {"300", "600", "1200", "2400", "4800", "9600", "19200"});
+}
+bool parity(std::string_view body) { return one_of(body, {"EV", "OD", "NO"}); }
+bool lock(std::string_view body) { return one_of(body, {"EN", "LK"}); }
+bool rsw(std::string_view body) { return one_of(body, {"DEP", "INDEP"}); }
+bool on_off(std::string_view body) { return one_of(body, {"ON", "OFF"}); }
+
+}  // namespace zeltra::form
