@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "link/page_forms.h"
+
 namespace zeltra {
 
 namespace {
@@ -77,6 +79,17 @@ ValueForm value_form(ReplyKind kind) {
     case ReplyKind::UnitOperating: return {form::unit_operating};
     case ReplyKind::UnitMonitor: return {form::hex<16>};
     case ReplyKind::UnitFaults: return {form::unit_faults, true};
+    case ReplyKind::Preselects: return {form::preselects};
+    case ReplyKind::Programmed: return {form::programmed};
+    case ReplyKind::Address: return {form::address};
+    case ReplyKind::Baud: return {form::baud_rate};
+    case ReplyKind::Parity: return {form::parity};
+    case ReplyKind::Lock: return {form::lock};
+    case ReplyKind::Rfj: return {form::byte_number};
+    case ReplyKind::Rsw: return {form::rsw};
+    case ReplyKind::Lfe:
+    case ReplyKind::Lpe:
+    case ReplyKind::Xfe: return {form::on_off};
     default: return {};
   }
 }

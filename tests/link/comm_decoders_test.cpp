@@ -81,11 +81,12 @@ TEST(CommDecoders, FieldUpdateRuleMarksAChangeAndAnEqualText) {
   reply(f, 38, 1, ">2/LM_EN\r]");
   EXPECT_EQ(comm_field(f.p, 1, 4).shown, 1);
   // An overlong value that is cut to the stored text is no change either.
-  reply(f, 38, 1, ">2/LM_ENABLED\r]");
+  decode(f, 38, 1, ">2/LM_ENABLED\r]");
   EXPECT_EQ(comm(f, 1, 4), "EN");
   EXPECT_EQ(comm_field(f.p, 1, 4).shown, 1);
 }
 
+// The decoder's rule, past the form check (which takes only "EN" and "LK").
 TEST(CommDecoders, LockTextKeepsUnitLocked) {
   LinkFixture f;
   struct Step {
@@ -104,11 +105,36 @@ TEST(CommDecoders, LockTextKeepsUnitLocked) {
       {34, 0, ">1/LM_EN\r]", {0, 0, 1}, 0},
   };
   for (const Step& s : steps) {
-    reply(f, s.code, s.unit, s.reply);
+    decode(f, s.code, s.unit, s.reply);
     for (int u = 0; u < 3; ++u) EXPECT_EQ(f.p.link.unit_locked[u], s.locked[u]) << s.reply << " " << u;
     EXPECT_EQ(comm_field(f.p, s.unit, 4).shown, s.shown) << s.reply;
     comm_field(f.p, s.unit, 4).shown = 1;  // as a redraw leaves it
   }
+}
+
+TEST(CommDecoders, RepliesOutOfTheirFormChangeNothing) {
+  const OneValue cases[] = {
+      {"garbled baud rate", 36, 1, ">2/BR_96#0\r]", 1, "XXXX "},
+      {"address of no unit", 35, 1, ">2/AS_0\r]", 0, "XX "},
+      {"address with a leading zero", 41, 2, ">3/AS_03\r]", 0, "XXX"},
+      {"lock word cut short", 38, 1, ">2/LM_L\r]", 4, "XX"},
+      {"RFJ past a byte", 39, 1, ">2/RFJ_256\r]", 5, "XXX"},
+      {"XFE garbled", 61, 2, ">3/XFE_0N\r]", 10, "XXX"},
+      {"the echo of another command", 37, 1, ">2/BR_OD\r]", 2, "XX"},
+      {"RSW without its CR", 80, 1, ">2/RSW_DEP]", 6, "XXX  "},
+  };
+  for (const OneValue& c : cases) {
+    LinkFixture f;
+    f.p.screens.current_screen = 3;
+    reply(f, c.code, c.unit, c.reply);
+    EXPECT_EQ(comm(f, c.unit, c.entry), c.text) << c.name;
+    EXPECT_EQ(f.p.link.key_lock, 0) << c.name;
+  }
+  // An unavailable setting is an error reply, which the form lets through.
+  LinkFixture f;
+  f.p.screens.current_screen = 3;
+  reply(f, 81, 2, ">3/RSW_?5\r]");
+  EXPECT_EQ(comm(f, 2, 6), "N/A");
 }
 
 TEST(CommDecoders, TransceiverAddressIsMirroredToTheSwitchUnitOnAChange) {

@@ -144,6 +144,7 @@ TEST(PreselectListing, RedrawsTheUnitColumnOnThePreselectPage) {
   EXPECT_EQ(f.platform.console_.get_text_position().col, 40);
 }
 
+// The decoder's rules, past the form check (which takes only the whole report).
 TEST(ProgrammedReport, SetsTheTransceiversFlagsFromItsValue) {
   struct Case {
     const char* name;
@@ -171,7 +172,7 @@ TEST(ProgrammedReport, SetsTheTransceiversFlagsFromItsValue) {
       unit[2] = 1;
     }
     for (auto& field : f.p.screens.preselect_fields) field.shown = 1;
-    reply(f, c.code, c.unit, c.reply);
+    decode(f, c.code, c.unit, c.reply);
     const int t = c.unit - 1;
     for (int k = 0; k < 3; ++k)
       EXPECT_EQ(f.p.link.preselect_programmed[t][k], c.want[k]) << c.name << " pre-select " << k + 1;
@@ -182,6 +183,30 @@ TEST(ProgrammedReport, SetsTheTransceiversFlagsFromItsValue) {
     for (auto& field : f.p.screens.preselect_fields) EXPECT_EQ(field.shown, 1) << c.name;
     EXPECT_EQ(f.p.link.key_lock, 0) << c.name;
   }
+}
+
+TEST(PreselectReplies, OutOfTheirFormChangeNothing) {
+  const char* listings[] = {
+      ">2/SEL_\r 1 UCF=6175.0\rDCF=3950.0\rUCA=12.5\rDCA=3.0\r 2 None\r]",  // no third block
+      ">2/SEL_\r 1 UCF=61\x17" "5.0\rDCF=3950.0\rUCA=12.5\rDCA=3.0\r 2 None\r 3 None\r]",
+      ">2/PGM_\r 1 UCF=6175.0\rDCF=3950.0\rUCA=12.5\rDCA=3.0\r 2 None\r 3 None\r]",
+  };
+  for (const char* listing : listings) {
+    LinkFixture f;
+    f.p.screens.current_screen = 2;
+    reply(f, 21, 1, listing);
+    for (int k = 0; k < 3; ++k) expect_texts(f, 1, k, kUntouched, listing);
+    EXPECT_EQ(f.p.link.key_lock, 0);
+  }
+  LinkFixture f;
+  reply(f, 50, 1, ">2/PGM_1 PROG 2 NONE\r]");
+  reply(f, 51, 2, ">3/PGM_1 PR0G 2 PROG 3 PROG\r]");
+  for (const auto& unit : f.p.link.preselect_programmed)
+    for (uint8_t flag : unit) EXPECT_EQ(flag, 0);
+  reply(f, 51, 2, ">3/PGM_1 PROG 2 NONE 3 PROG\r]");
+  EXPECT_EQ(f.p.link.preselect_programmed[1][0], 1);
+  EXPECT_EQ(f.p.link.preselect_programmed[1][1], 0);
+  EXPECT_EQ(f.p.link.preselect_programmed[1][2], 1);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST(ReplyFormCheck, ErrorRepliesNeedOnlyTheirEcho) {
   EXPECT_FALSE(has_reply_form(">1/PACMS_?1 UNKNOWN COMMAND\r]", "PACFS_", faults));
   EXPECT_FALSE(has_reply_form(">1/PACFS_?1 UNKNOWN\x02\r]", "PACFS_", faults));
   // A kind without a value form takes any printable value behind its echo.
-  const ValueForm any = value_form(ReplyKind::Baud);
+  const ValueForm any = value_form(ReplyKind::None);
   EXPECT_TRUE(has_reply_form(">2/RSW_?5\r]", "RSW_", any));
   EXPECT_TRUE(has_reply_form(">2/BR_9600\r]", "BR_", any));
   EXPECT_FALSE(has_reply_form(">2/BR_96\x80" "0\r]", "BR_", any));
