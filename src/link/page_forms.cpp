@@ -2,22 +2,20 @@
 
 #include <initializer_list>
 
+#include "link/value_lines.h"
+
 namespace zeltra::form {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using value_lines::next_line;
+using value_lines::one_line;
 
-// The value's one line: everything up to its CR, which must be the last character.
-bool single_line(std::string_view body, std::string_view& line) {
-  if (body.empty() || body.back() != '\r') return false;
-  line = body.substr(0, body.size() - 1);
-  return line.find('\r') == std::string_view::npos;
-}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool one_of(std::string_view body, std::initializer_list<std::string_view> words) {
   std::string_view line;
-  if (!single_line(body, line)) return false;
+  if (!one_line(body, line)) return false;
   for (std::string_view w : words)
     if (line == w) return true;
   return false;
@@ -41,15 +39,6 @@ bool decimal(std::string_view s) {
     return false;
   for (std::size_t i = 0; i < s.size(); ++i)
     if (i != dot && !is_digit(s[i])) return false;
-  return true;
-}
-
-// Takes the body's next CR-ended line.
-bool next_line(std::string_view& body, std::string_view& line) {
-  const std::size_t cr = body.find('\r');
-  if (cr == std::string_view::npos) return false;
-  line = body.substr(0, cr);
-  body.remove_prefix(cr + 1);
   return true;
 }
 
@@ -78,7 +67,7 @@ bool preselects(std::string_view body) {
 
 bool programmed(std::string_view body) {
   std::string_view line;
-  if (!single_line(body, line)) return false;
+  if (!one_line(body, line)) return false;
   for (char k : {'1', '2', '3'}) {
     if (k != '1') {
       if (line.empty() || line[0] != ' ') return false;
@@ -94,12 +83,12 @@ bool programmed(std::string_view body) {
 
 bool address(std::string_view body) {
   std::string_view line;
-  return single_line(body, line) && whole_number(line, 1, 255);
+  return one_line(body, line) && whole_number(line, 1, 255);
 }
 
 bool byte_number(std::string_view body) {
   std::string_view line;
-  return single_line(body, line) && whole_number(line, 0, 255);
+  return one_line(body, line) && whole_number(line, 0, 255);
 }
 
 bool baud_rate(std::string_view body) {

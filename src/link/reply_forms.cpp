@@ -3,10 +3,15 @@
 #include <cstring>
 
 #include "link/page_forms.h"
+#include "link/value_lines.h"
 
 namespace zeltra {
 
 namespace {
+
+using value_lines::next_line;
+using value_lines::one_line;
+
 
 bool printable(char c) { return (c >= 0x20 && c <= 0x7E) || c == '\r' || c == '\n'; }
 
@@ -19,13 +24,6 @@ bool all_printable(std::string_view s) {
 
 bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The value's one line: everything up to its CR, which must be the last character.
-bool one_line(std::string_view body, std::string_view& line) {
-  if (body.empty() || body.back() != '\r') return false;
-  line = body.substr(0, body.size() - 1);
-  return line.find('\r') == std::string_view::npos;
-}
 
 bool hex_run(std::string_view s) {
   for (char c : s) {
@@ -49,15 +47,6 @@ bool version(std::string_view s) {
 bool transceiver_text(std::string_view t) {
   constexpr std::string_view kName = "TRX-4400 SW_";
   return t.substr(0, kName.size()) == kName && version(t.substr(kName.size()));
-}
-
-// Splits off the body's next CR-ended line.
-bool next_line(std::string_view& body, std::string_view& line) {
-  const std::size_t cr = body.find('\r');
-  if (cr == std::string_view::npos) return false;
-  line = body.substr(0, cr);
-  body.remove_prefix(cr + 1);
-  return true;
 }
 
 bool unit_line(std::string_view line, std::string_view mark) {

@@ -26,6 +26,21 @@ struct OneValue {
   const char* text;  // the field's text afterwards
 };
 
+// One case on a fresh comm/util page, the reply handed over by `hand` (through the form
+// check or past it): the field's text, the keyboard free, no other entry of the column moved.
+void expect_case(const OneValue& c, void (*hand)(LinkFixture&, int, int, std::string_view)) {
+  LinkFixture f;
+  f.p.screens.current_screen = 3;
+  hand(f, c.code, c.unit, c.reply);
+  EXPECT_EQ(comm(f, c.unit, c.entry), c.text) << c.name;
+  EXPECT_EQ(f.p.link.key_lock, 0) << c.name;
+  LinkFixture fresh;
+  for (int e = 0; e < kCommEntries; ++e) {
+    if (e == c.entry) continue;
+    EXPECT_EQ(comm(f, c.unit, e), comm(fresh, c.unit, e)) << c.name << " entry " << e;
+  }
+}
+
 TEST(CommDecoders, EachReplySetsItsFieldCutToCapacity) {
   const OneValue cases[] = {
       {"switch address", 31, 0, ">1/ASR_1\r]", 0, "1"},
@@ -57,19 +72,7 @@ TEST(CommDecoders, EachReplySetsItsFieldCutToCapacity) {
       {"a 5 in the echoed address is no code 5", 70, 1, ">5/LPE_?1 UNKNOWN COMMAND\r]", 8, "XXX"},
       {"nor one in the echoed address 15", 40, 1, ">15/LFE_?2\r]", 7, "XXX"},
   };
-  for (const OneValue& c : cases) {
-    LinkFixture f;
-    f.p.screens.current_screen = 3;
-    decode(f, c.code, c.unit, c.reply);
-    EXPECT_EQ(comm(f, c.unit, c.entry), c.text) << c.name;
-    EXPECT_EQ(f.p.link.key_lock, 0) << c.name;
-    // No other entry of the column moved.
-    LinkFixture fresh;
-    for (int e = 0; e < kCommEntries; ++e) {
-      if (e == c.entry) continue;
-      EXPECT_EQ(comm(f, c.unit, e), comm(fresh, c.unit, e)) << c.name << " entry " << e;
-    }
-  }
+  for (const OneValue& c : cases) expect_case(c, decode);
 }
 
 TEST(CommDecoders, FieldUpdateRuleMarksAChangeAndAnEqualText) {
@@ -123,13 +126,7 @@ TEST(CommDecoders, RepliesOutOfTheirFormChangeNothing) {
       {"the echo of another command", 37, 1, ">2/BR_OD\r]", 2, "XX"},
       {"RSW without its CR", 80, 1, ">2/RSW_DEP]", 6, "XXX  "},
   };
-  for (const OneValue& c : cases) {
-    LinkFixture f;
-    f.p.screens.current_screen = 3;
-    reply(f, c.code, c.unit, c.reply);
-    EXPECT_EQ(comm(f, c.unit, c.entry), c.text) << c.name;
-    EXPECT_EQ(f.p.link.key_lock, 0) << c.name;
-  }
+  for (const OneValue& c : cases) expect_case(c, reply);
   // An unavailable setting is an error reply, which the form lets through.
   LinkFixture f;
   f.p.screens.current_screen = 3;
