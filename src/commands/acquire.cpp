@@ -32,11 +32,13 @@ void start_procedure(Program& p) {
   blank_poll_markers(p);
 }
 
-// Every procedure ends with the reception clean, the cursor shown and the edit ended.
+// Every procedure ends with the reception clean, the cursor shown and the edit ended. The
+// edit copies take the field's value again ("NO "), so that the next Space steps from it.
 void end_procedure(Program& p) {
   clear_reception(p);
   con(p).show_cursor(true);
   end_field_edit(p);
+  load_field(p);
 }
 
 // The unit's "Acquire Comm? = " value back to "NO ": seven blanks over "WORKING", then the

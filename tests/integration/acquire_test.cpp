@@ -274,6 +274,60 @@ TEST_F(Acquire, WorkingBlinksInTheFieldWhileTheSearchRuns) {
   EXPECT_EQ(colour_at(10, 46), kSelect);
 }
 
+// ---- from the keys ----
+
+TEST_F(Acquire, AcquireCommYesAndEnterFindTheSwitchUnitAndPollingFollows) {
+  start_on_comm_page(true);
+  sim::SwitchUnit& s = equipment().switch_unit();
+  s.address = 4;
+  s.port.baud = 4800;
+  s.port.parity = Parity::None;
+  // The selection starts at the switch unit's address; its "Acquire Comm?" field is the
+  // fourth.
+  const int64_t t = vp.elapsed_us();
+  for (int i = 0; i < 3; ++i) vp.key_at(t + i * kSecond / 10, keys::kDown);
+  vp.type_at(t + kSecond / 2, " ");
+  vp.type_at(t + kSecond, "\r");
+  run_for(90 * kSecond);
+  expect_text(6, 18, "4  ", kSelect);
+  expect_text(7, 18, "4800", kSelect);
+  expect_text(8, 18, "NO", kSelect);
+  expect_text(10, 20, "NO     ", kSelect);
+  expect_port(4800, Parity::None, 8);
+  EXPECT_EQ(read_file("zeltra.ini"), ini_text(true, 4, 1, 2));
+  EXPECT_EQ(p.commands.field_edit_active, 0);
+  // Polling goes on at the new settings.
+  const auto replies = answered_polls(10 * kSecond);
+  ASSERT_FALSE(replies.empty());
+  EXPECT_EQ(replies.back().substr(0, 1), ">");
+  EXPECT_NE(text_at(2, 7, 16), "No Communication");
+}
+
+TEST_F(Acquire, EscStopsTheSearchFromTheKeysAndASecondSearchFindsTheUnit) {
+  start_on_comm_page(true);
+  int64_t t = vp.elapsed_us();
+  for (int i = 0; i < 3; ++i) vp.key_at(t + i * kSecond / 10, keys::kDown);
+  vp.type_at(t + kSecond / 2, " ");
+  vp.type_at(t + kSecond, "\r");
+  vp.type_at(t + 2 * kSecond, "\x1b");
+  run_for(10 * kSecond);
+  expect_text(10, 20, "NO     ", kSelect);
+  EXPECT_EQ(p.commands.field_edit_active, 0);
+  EXPECT_GT(answered_polls(10 * kSecond).size(), 5u);
+
+  sim::SwitchUnit& s = equipment().switch_unit();
+  s.address = 5;
+  s.port.baud = 19200;
+  s.port.parity = Parity::Odd;
+  run_for(10 * kSecond);
+  t = vp.elapsed_us();
+  vp.type_at(t, " ");
+  vp.type_at(t + kSecond / 10, "\r");
+  run_for(30 * kSecond);
+  expect_text(6, 18, "5  ", kSelect);
+  expect_port(19200, Parity::Odd, 7);
+}
+
 // ---- not found ----
 
 TEST_F(Acquire, NothingAnsweringEndsInFailedAfterTheWholeRange) {
