@@ -1,6 +1,6 @@
 // The status page on a noisy line, on the virtual platform against the equipment model: a
-// redundant set-up without faults, one simulated hour with 10% of the equipment's bytes
-// garbled (the ?garble argument), then a clean line and F6. Counters:
+// redundant set-up without faults, one simulated hour with a share of the equipment's bytes
+// garbled and dropped (the arguments: garble %, drop %), then a clean line and F6. Counters:
 //   false_faults_per_hour   fault records written (the equipment has no fault)
 //   unknown_polls_per_hour  frames sent to an address that no unit has (1, 2 and 3 exist)
 //   frames_per_hour         all frames sent in the noisy hour
@@ -56,6 +56,7 @@ bool known_address(const std::string& frame) {
 
 void BM_NoisyStatusPage(benchmark::State& state) {
   const int garble = static_cast<int>(state.range(0));
+  const int drop = static_cast<int>(state.range(1));
   double false_faults = 0, unknown_polls = 0, frames_sent = 0, wrong_at_end = 0, recovery = 0;
   for (auto _ : state) {
     test::TempDir dir;
@@ -74,8 +75,10 @@ void BM_NoisyStatusPage(benchmark::State& state) {
     const std::size_t frames_before = line.frames_received().size();
 
     line.noise().set_garble_percent(garble);
+    line.noise().set_drop_percent(drop);
     run_until(*p, v, v.elapsed_us() + 3600 * kSecond);
     line.noise().set_garble_percent(0);
+    line.noise().set_drop_percent(0);
     false_faults = static_cast<double>(p->screens.fault_log.records.size());
     unknown_polls = 0;
     const auto& frames = line.frames_received();
@@ -103,7 +106,7 @@ void BM_NoisyStatusPage(benchmark::State& state) {
   state.counters["recovery_s"] = recovery;
   state.counters["recovery_cycles"] = recovery < 0 ? -1 : recovery / kCycleSeconds;
 }
-BENCHMARK(BM_NoisyStatusPage)->Arg(0)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoisyStatusPage)->Args({0, 0})->Args({10, 0})->Args({30, 10})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zeltra

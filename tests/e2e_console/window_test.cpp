@@ -23,7 +23,7 @@ namespace {
 // An X server of our own on the first free display number from 90.
 class Xvfb {
  public:
-  Xvfb() {
+  explicit Xvfb(const char* screen = "1280x1024x24") {
     for (int n = 90; n < 140; ++n) {
       const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
       const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
@@ -34,7 +34,7 @@ class Xvfb {
       if (pid_ == 0) {
         // -noreset: without it the server resets whenever its last client leaves, and SDL
         // opens a display once to probe and again to use it, the second time into the reset.
-        execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+        execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", screen, "-nolisten",
                "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
       }
@@ -212,6 +212,40 @@ TEST(WindowPresenterXvfb, ShowsTheConsoleScaledTwiceTakesKeysAndClosesAsF7) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(read_file(dir + "/keys").substr(want.size()), "0\n65\n");
   run("rm -rf " + dir);
+}
+
+// On a screen without room for 1280 x 960 the window opens at 1x, whole on the screen.
+TEST(WindowPresenterXvfb, OpensAtOnceOnASmallScreen) {
+  for (const char* tool : {"Xvfb", "xdotool"}) {
+    if (!tool_available(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  Xvfb x("1024x768x24");
+  ASSERT_TRUE(x.ok()) << "no free X display";
+  const pid_t demo = fork();
+  if (demo == 0) {
+    setenv("DISPLAY", x.display().c_str(), 1);
+    setenv("ZELTRA_DISPLAY", "window", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    execl(CONSOLE_DEMO_PATH, CONSOLE_DEMO_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const std::string env = "DISPLAY=" + x.display() + " ";
+  std::string window;
+  EXPECT_TRUE(wait_for([&] {
+    window = run(env + "xdotool search --name ZELTRA 2>/dev/null | head -1");
+    return !window.empty();
+  }));
+  window.erase(window.find_last_not_of("\n") + 1);
+  const std::string geometry =
+      window.empty() ? "" : run(env + "xdotool getwindowgeometry --shell " + window);
+  kill(demo, SIGTERM);
+  int status = -1;
+  if (!wait_for([&] { return waitpid(demo, &status, WNOHANG) == demo; }, 15)) {
+    kill(demo, SIGKILL);
+    waitpid(demo, &status, 0);
+  }
+  EXPECT_NE(geometry.find("WIDTH=640\n"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("HEIGHT=480\n"), std::string::npos) << geometry;
 }
 
 // Without any display SDL would pick its invisible off-screen driver: a program nobody can
