@@ -9,6 +9,7 @@
 #include "link/polls.h"
 #include "link/port_settings.h"
 #include "link/reception.h"
+#include "link/reply_forms.h"
 #include "screens/console.h"
 #include "screens/refresh.h"
 #include "state/edit_copies.h"
@@ -99,8 +100,10 @@ void take_found(Program& p, const Search& s, const ProbePoint& at) {
 void read_switch_record(Program& p, AcquireSpot spot, const ProbePoint& at) {
   build_probe_frame(p, address_text(at.address), "PACOS_");
   if (!run_exchange(p, spot, probe_timeout_ticks(at.b), KeyRule::AfterReply)) return;
-  // The decode copy.
   const std::string_view reply = reply_text(p);
+  // Read only in the form the decoder reads, as the polls' replies are.
+  if (!has_reply_form(reply, "PACOS_", value_form(ReplyKind::SwitchOperating))) return;
+  // The decode copy.
   const std::size_t n = reply.size() < kTxBufferSize - 1 ? reply.size() : kTxBufferSize - 1;
   std::memcpy(p.link.tx_buffer, reply.data(), n);
   p.link.tx_buffer[n] = '\0';
@@ -177,14 +180,35 @@ bool line_value(std::string_view reply, std::size_t from, std::string_view& out)
   return true;
 }
 
+// The values a port report may hold; a line that holds anything else (a garbled byte) is
+// left out, as a missing line is.
+bool is_address(std::string_view v) {
+  if (v.empty() || v.size() > 3) return false;
+  for (char ch : v)
+    if (ch < '0' || ch > '9') return false;
+  return true;
+}
+bool is_rate(std::string_view v) {
+  for (int b = 0; b <= 6; ++b)
+    if (v == baud_text_of(b)) return true;
+  return false;
+}
+bool is_parity(std::string_view v) {
+  for (uint8_t ps = 0; ps <= 2; ++ps)
+    if (v == parity_field_text(ps)) return true;
+  return false;
+}
+
 void take_port_report(Program& p, int unit, std::string_view reply) {
   std::string_view v;
-  if (line_value(reply, 0, v)) {
+  if (line_value(reply, 0, v) && is_address(v)) {
     set_field_text(comm_field(p, unit, 0), v);
     update_field(status_field(p, 0, unit == kUnitA ? 4 : 5), v);
   }
-  if (line_value(reply, reply.find("Rate"), v)) set_field_text(comm_field(p, unit, 1), v);
-  if (line_value(reply, reply.find("Par"), v)) set_field_text(comm_field(p, unit, 2), v);
+  if (line_value(reply, reply.find("Rate"), v) && is_rate(v))
+    set_field_text(comm_field(p, unit, 1), v);
+  if (line_value(reply, reply.find("Par"), v) && is_parity(v))
+    set_field_text(comm_field(p, unit, 2), v);
 }
 
 // The acquired unit's slot is the next one the schedule runs, from its start, so that it

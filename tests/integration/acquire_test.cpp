@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <deque>
+#include <functional>
 #include <set>
 
 #include "commands/acquire_probe.h"
@@ -451,12 +453,18 @@ TEST_F(Acquire, AKeyStopsThePollWait) {
   EXPECT_TRUE(vp.key_waiting());
 }
 
-// Answers every POLL_ with an error reply; nothing else.
-class RefusingPeer : public SerialPeer {
+// Answers each frame with what `answer` says for it ("" for silence), at the PC's settings.
+class AnsweringPeer : public SerialPeer {
  public:
+  explicit AnsweringPeer(std::function<std::string(const std::string&)> answer)
+      : answer_(std::move(answer)) {}
   void byte_from_pc(const LineByte& b, int64_t t_us) override {
-    if (b.byte != '\r') return;
-    const std::string reply = ">1/POLL_?2\r]";
+    if (b.byte == '<') frame_.clear();
+    if (b.byte != '\r') {
+      frame_ += static_cast<char>(b.byte);
+      return;
+    }
+    const std::string reply = answer_(frame_);
     for (std::size_t i = 0; i < reply.size(); ++i)
       queue_.push_back({t_us + 20000 + static_cast<int64_t>(i) * 1200,
                         LineByte{static_cast<uint8_t>(reply[i]), b.settings}});
@@ -470,8 +478,66 @@ class RefusingPeer : public SerialPeer {
   }
 
  private:
+  std::function<std::string(const std::string&)> answer_;
+  std::string frame_;
   std::deque<std::pair<int64_t, LineByte>> queue_;
 };
+
+struct ReportCase {
+  const char* name;
+  const char* reply;
+  const char* address;  // the texts the fields end with; the defaults are "3", "9600", "EV"
+  const char* rate;
+  const char* parity;
+};
+
+class PortReport : public Acquire, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(PortReport, EachLineOfThePollReplyIsTakenWhenItHoldsAValueThereIs) {
+  const ReportCase& c = GetParam();
+  start_on_comm_page(true);
+  const std::string reply = c.reply;
+  AnsweringPeer switch_unit([&](const std::string&) { return reply; });
+  vp.attach_peer(&switch_unit);
+  run_procedure(2, acquire_unit_via_switch);
+  vp.attach_peer(&peer());
+  EXPECT_STREQ(comm_field(p, 2, 0).value, c.address);
+  EXPECT_STREQ(comm_field(p, 2, 1).value, c.rate);
+  EXPECT_STREQ(comm_field(p, 2, 2).value, c.parity);
+  expect_text(10, 73, "NO     ", kSelect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Acquire, PortReport,
+    ::testing::Values(
+        ReportCase{"AllThree", ">1/POLL_B\rAddress = 12\rBaud Rate = 300\rParity = OD\r]", "12",
+                   "300", "OD"},
+        ReportCase{"NoRateLine", ">1/POLL_B\rAddress = 12\rParity = NO\r]", "12", "9600", "NO"},
+        ReportCase{"GarbledAddressAndRate",
+                   ">1/POLL_B\rAddress = 1x\rBaud Rate = 96O0\rParity = OD\r]", "3", "9600", "OD"},
+        ReportCase{"AddressTooLong", ">1/POLL_B\rAddress = 1234\rBaud Rate = 4800\r]", "3", "4800",
+                   "EV"}),
+    [](const ::testing::TestParamInfo<ReportCase>& i) { return std::string(i.param.name); });
+
+TEST_F(Acquire, GarbledSwitchRecordChangesNoTransceiverSetting) {
+  start_on_comm_page(true);
+  const std::string a = comm_field(p, 1, 0).value;
+  const std::string b = comm_field(p, 2, 0).value;
+  AnsweringPeer garbling([](const std::string& frame) -> std::string {
+    if (frame == "<1/DLS_") return ">1/DLS_A\r]";
+    if (frame == "<1/PACOS_") return ">1/PACOS_0F0G0S0000\r]";
+    return "";
+  });
+  vp.attach_peer(&garbling);
+  const auto sent = run_procedure(0, acquire_switch_unit);
+  vp.attach_peer(&peer());
+  EXPECT_EQ(sent.back(), "1/PACOS_");
+  EXPECT_EQ(p.core.config.user_addr, 1);
+  EXPECT_EQ(comm_field(p, 1, 0).value, a);
+  EXPECT_EQ(comm_field(p, 2, 0).value, b);
+  expect_text(10, 20, "NO     ", kSelect);
+  expect_clean_reception();
+}
 
 TEST_F(Acquire, ErrorReplyToPollChangesNothing) {
   start_on_comm_page(true);
@@ -480,7 +546,7 @@ TEST_F(Acquire, ErrorReplyToPollChangesNothing) {
   const std::string parity = comm_field(p, 2, 2).value;
   set_field_text(comm_field(p, 2, 3), "YES");
   const uint8_t slots[3] = {p.core.switch_slot_done, p.core.unit_a_slot_done, p.core.unit_b_slot_done};
-  RefusingPeer refusing;
+  AnsweringPeer refusing([](const std::string&) { return std::string(">1/POLL_?2\r]"); });
   vp.attach_peer(&refusing);
   run_procedure(2, acquire_unit_via_switch);
   vp.attach_peer(&peer());
