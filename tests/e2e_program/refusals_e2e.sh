@@ -71,14 +71,24 @@ INNER
 x_server_loss)
   command -v Xvfb >/dev/null || { echo "no Xvfb"; exit 77; }
   [ -w /run/lock ] || { echo "/run/lock is not writable: no lock file to leave"; exit 77; }
-  display=""
+  display="" xpid=""
+  # A server killed with SIGKILL leaves its lock file and socket behind, and later runs would
+  # pass over that display number for good: whatever way this script ends, they go too.
+  stop_x() {
+    [ -n "$xpid" ] || return 0
+    kill -KILL "$xpid" 2>/dev/null || true
+    wait "$xpid" 2>/dev/null || true
+    rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+    xpid=""
+  }
+  trap 'stop_x; cleanup' EXIT
   for n in $(seq 140 190); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xpid=$!
     for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
     if [ -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-    kill "$xpid" 2>/dev/null || true
+    stop_x
   done
   [ -n "$display" ] || fail "no X server"
   start_sim
@@ -91,8 +101,8 @@ x_server_loss)
   ) &
   # The port opens once the start-up question has waited its 15 seconds.
   for _ in $(seq 300); do [ -e "$lock" ] && break; sleep 0.1; done
-  [ -e "$lock" ] || { kill "$xpid"; fail "the port's lock file $lock never appeared"; }
-  kill -KILL "$xpid"
+  [ -e "$lock" ] || fail "the port's lock file $lock never appeared"
+  stop_x
   for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
   [ "$(cat "$work/status" 2>/dev/null)" = 1 ] || fail "status $(cat "$work/status" 2>/dev/null)"
   [ ! -e "$lock" ] || fail "the lock file $lock is left behind"
