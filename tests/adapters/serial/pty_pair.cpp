@@ -8,20 +8,41 @@
 #include <climits>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "adapters/posix_serial.h"
 #include "platform/clock.h"
 
 namespace zeltra::test {
 
+namespace {
+
+// A lock file for this slave's name that another test left in place: the service holds its
+// lock while a vanished device is away (the unplug tests), and the freed number is handed to
+// the next pseudo-terminal, which the service would then rightly refuse as held.
+bool lock_file_exists(const std::string& slave) {
+  std::string name = slave.rfind("/dev/", 0) == 0 ? slave.substr(5) : slave;
+  std::replace(name.begin(), name.end(), '/', '_');
+  return ::access(("/run/lock/LCK.." + name).c_str(), F_OK) == 0;
+}
+
+}  // namespace
+
 PtyPair::PtyPair() {
-  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
-    throw std::runtime_error("no pseudo-terminal");
+  std::vector<int> passed_over;  // kept open while we look, so that each try gets a new number
+  for (;;) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+      for (int fd : passed_over) ::close(fd);
+      throw std::runtime_error("no pseudo-terminal");
+    }
+    char name[128];
+    if (::ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("ptsname");
+    slave_ = name;
+    if (passed_over.size() >= 16 || !lock_file_exists(slave_)) break;
+    passed_over.push_back(master_);
   }
-  char name[128];
-  if (::ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("ptsname");
-  slave_ = name;
+  for (int fd : passed_over) ::close(fd);
 }
 
 PtyPair::~PtyPair() { close_master(); }
