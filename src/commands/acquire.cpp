@@ -188,16 +188,8 @@ bool is_address(std::string_view v) {
     if (ch < '0' || ch > '9') return false;
   return true;
 }
-bool is_rate(std::string_view v) {
-  for (int b = 0; b <= 6; ++b)
-    if (v == baud_text_of(b)) return true;
-  return false;
-}
-bool is_parity(std::string_view v) {
-  for (uint8_t ps = 0; ps <= 2; ++ps)
-    if (v == parity_field_text(ps)) return true;
-  return false;
-}
+bool is_rate(std::string_view v) { return baud_index_of(v) >= 0; }
+bool is_parity(std::string_view v) { return parity_index_of(v) >= 0; }
 
 void take_port_report(Program& p, int unit, std::string_view reply) {
   std::string_view v;

@@ -86,15 +86,9 @@ int com_port_answer(std::string_view a) {
 }
 
 void baud_answer(Config& c, std::string_view a) {
-  for (int i = 0; i <= 6; ++i) {
-    if (a == baud_text_of(i)) {
-      c.user_br = static_cast<uint8_t>(i);
-      c.baud_text = baud_text_of(i);
-      return;
-    }
-  }
-  c.user_br = 0;
-  c.baud_text = baud_text_of(0);
+  const int i = baud_index_of(a);
+  c.user_br = static_cast<uint8_t>(i >= 0 ? i : 0);
+  c.baud_text = baud_text_of(c.user_br);
 }
 
 uint8_t parity_answer(std::string_view a) {

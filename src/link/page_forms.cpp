@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "link/value_lines.h"
+#include "state/line_texts.h"
 
 namespace zeltra::form {
 
@@ -92,9 +93,13 @@ bool byte_number(std::string_view body) {
 }
 
 bool baud_rate(std::string_view body) {
-  return one_of(body, {"300", "600", "1200", "2400", "4800", "9600", "19200"});
+  std::string_view line;
+  return one_line(body, line) && baud_index_of(line) >= 0;
 }
-bool parity(std::string_view body) { return one_of(body, {"EV", "OD", "NO"}); }
+bool parity(std::string_view body) {
+  std::string_view line;
+  return one_line(body, line) && parity_index_of(line) >= 0;
+}
 bool lock(std::string_view body) { return one_of(body, {"EN", "LK"}); }
 bool rsw(std::string_view body) { return one_of(body, {"DEP", "INDEP"}); }
 bool on_off(std::string_view body) { return one_of(body, {"ON", "OFF"}); }

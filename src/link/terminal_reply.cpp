@@ -48,13 +48,6 @@ bool parse_echo(std::string_view r, Echo& e) {
   return true;
 }
 
-int rate_index(std::string_view value) {
-  for (int i = 0; i < 7; ++i) {
-    if (value == baud_text_of(i)) return i;
-  }
-  return -1;
-}
-
 int parity_index(std::string_view value) {
   switch (value.empty() ? '\0' : value[0]) {
     case 'E': return kEvenParity7;
@@ -80,7 +73,7 @@ Setting follow(Program& p) {
     return s;
   }
   if (s == Setting::Baud) {
-    const int br = rate_index(e.value);
+    const int br = baud_index_of(e.value);
     if (br >= 0 && br != c.user_br) {
       apply_port_settings(p, {c.user_addr, static_cast<uint8_t>(br), c.user_ps});
     }

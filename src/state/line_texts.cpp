@@ -20,4 +20,16 @@ const char* parity_text_of(int index) {
   return index >= 0 && index <= 2 ? kParityTexts[index] : nullptr;
 }
 
+int baud_index_of(std::string_view text) {
+  for (int i = 0; i <= 6; ++i)
+    if (text == kBaudTexts[i]) return i;
+  return -1;
+}
+
+int parity_index_of(std::string_view text) {
+  for (int i = 0; i <= 2; ++i)
+    if (text == kParityTexts[i]) return i;
+  return -1;
+}
+
 }  // namespace zeltra

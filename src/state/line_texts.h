@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 
 namespace zeltra {
 
@@ -11,9 +12,13 @@ namespace zeltra {
 const char* baud_text_of(int index);
 // The same rate as a number (9600 for index 0); 0 for an index outside 0-6.
 long baud_rate_of(int index);
+// The index of a rate's text ("9600" 0 ... "19200" 6); -1 for any other text.
+int baud_index_of(std::string_view text);
 
 // "EV" (even parity, 7 data bits) for index 0, "OD" (odd, 7) for 1, "NO" (none, 8) for 2;
 // nullptr for any other index.
 const char* parity_text_of(int index);
+// The index of "EV", "OD" or "NO"; -1 for any other text.
+int parity_index_of(std::string_view text);
 
 }  // namespace zeltra
