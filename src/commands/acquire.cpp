@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "commands/acquire_probe.h"
+#include "link/decode_support.h"
 #include "link/decoders.h"
 #include "link/polls.h"
 #include "link/port_settings.h"
@@ -103,10 +104,7 @@ void read_switch_record(Program& p, AcquireSpot spot, const ProbePoint& at) {
   const std::string_view reply = reply_text(p);
   // Read only in the form the decoder reads, as the polls' replies are.
   if (!has_reply_form(reply, "PACOS_", value_form(ReplyKind::SwitchOperating))) return;
-  // The decode copy.
-  const std::size_t n = reply.size() < kTxBufferSize - 1 ? reply.size() : kTxBufferSize - 1;
-  std::memcpy(p.link.tx_buffer, reply.data(), n);
-  p.link.tx_buffer[n] = '\0';
+  decode::make_copy(p);
   decode_switch_operating(p);
   const int select = p.core.colours.select_colour;
   write_at(p, 6, 44, "   ", select);

@@ -183,8 +183,4 @@ bool run_exchange(Program& p, AcquireSpot spot, int32_t timeout_ticks, KeyRule k
   return answered;
 }
 
-std::string_view reply_text(Program& p) {
-  return {p.core.reply_buffer, strnlen(p.core.reply_buffer, kReplyBufferSize)};
-}
-
 }  // namespace zeltra

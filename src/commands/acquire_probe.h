@@ -72,7 +72,4 @@ enum class KeyRule {
 // reply timer is cancelled. True when the answer came; it then starts the reply buffer.
 bool run_exchange(Program& p, AcquireSpot spot, int32_t timeout_ticks, KeyRule keys);
 
-// The rest of the reply buffer as text.
-std::string_view reply_text(Program& p);
-
 }  // namespace zeltra

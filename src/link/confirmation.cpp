@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "link/port_settings.h"
+#include "link/reception.h"
 #include "screens/console.h"
 #include "screens/notice.h"
 #include "screens/selection.h"
@@ -27,7 +28,7 @@ std::string_view saved_text(const Program& p) {
 // The reply's value (after its first '_', up to its first CR) into edit_buffer, cut to the
 // buffer's size.
 void take_reply_value(Program& p) {
-  const std::string_view reply(p.core.reply_buffer, strnlen(p.core.reply_buffer, kReplyBufferSize));
+  const std::string_view reply = reply_text(p);
   const auto underscore = reply.find('_');
   std::string_view value = underscore == std::string_view::npos ? std::string_view{}
                                                                 : reply.substr(underscore + 1);
@@ -140,7 +141,7 @@ PortChoice present_port(const Program& p) {
 }
 
 // user_br of a baud-rate text, by its digits.
-uint8_t baud_index_of(std::string_view text) {
+uint8_t baud_index_by_digits(std::string_view text) {
   if (holds(text, '9')) return holds(text, '2') ? 6 : 0;
   if (holds(text, '8')) return 1;
   if (holds(text, '4')) return 2;
@@ -153,7 +154,7 @@ uint8_t baud_index_of(std::string_view text) {
 void follow_baud_rate(Program& p) {
   const FieldDesc& f = selected_field(p);
   PortChoice port = present_port(p);
-  port.user_br = baud_index_of({f.value, strnlen(f.value, FieldDesc::kValueSize)});
+  port.user_br = baud_index_by_digits({f.value, strnlen(f.value, FieldDesc::kValueSize)});
   apply_port_settings(p, port);
 }
 

@@ -3,8 +3,16 @@
 #include <cstring>
 
 #include "link/conversions.h"
+#include "link/reception.h"
 
 namespace zeltra::decode {
+
+void make_copy(Program& p) {
+  const std::string_view reply = reply_text(p);
+  const std::size_t n = reply.size() < kTxBufferSize - 1 ? reply.size() : kTxBufferSize - 1;
+  std::memcpy(p.link.tx_buffer, reply.data(), n);
+  p.link.tx_buffer[n] = '\0';
+}
 
 std::string_view copy(Program& p) {
   return {p.link.tx_buffer, strnlen(p.link.tx_buffer, kTxBufferSize)};

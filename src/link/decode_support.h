@@ -8,6 +8,8 @@
 // unit header writes.
 namespace zeltra::decode {
 
+// Makes the decode copy in tx_buffer: the whole reply, cut to the buffer's size.
+void make_copy(Program& p);
 // The decode copy in tx_buffer, never past its NUL or the buffer's end.
 std::string_view copy(Program& p);
 inline bool is_error(std::string_view reply) { return reply.find('?') != std::string_view::npos; }

@@ -1,8 +1,13 @@
 #include "link/reception.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace zeltra {
+
+std::string_view reply_text(const Program& p) {
+  return {p.core.reply_buffer, strnlen(p.core.reply_buffer, kReplyBufferSize)};
+}
 
 void store_received_byte(CoreState& c, uint8_t b) {
   if (c.reply_write_pos + 1 >= kReplyBufferSize) {

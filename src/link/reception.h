@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "state/program.h"
 
@@ -11,6 +12,9 @@ namespace zeltra {
 // Stores one received byte behind the reply so far, always terminated; "]" completes the
 // reply. Never writes past reply_buffer.
 void store_received_byte(CoreState& c, uint8_t byte);
+
+// The reply so far, never past its NUL or the buffer's end.
+std::string_view reply_text(const Program& p);
 
 // Drops what the reply buffer holds; the next byte starts a new reply.
 void empty_reply_buffer(CoreState& c);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "link/confirmation.h"
+#include "link/decode_support.h"
 #include "link/decoders.h"
 #include "link/reply_forms.h"
 #include "link/reception.h"
@@ -17,14 +18,6 @@ namespace zeltra {
 namespace {
 
 void empty_tx_buffer(Program& p) { p.link.tx_buffer[0] = '\0'; }
-
-// The decode copy: the whole reply, cut to tx_buffer's size.
-void make_decode_copy(Program& p) {
-  const std::size_t len = strnlen(p.core.reply_buffer, kReplyBufferSize);
-  const std::size_t n = len < kTxBufferSize - 1 ? len : kTxBufferSize - 1;
-  std::memcpy(p.link.tx_buffer, p.core.reply_buffer, n);
-  p.link.tx_buffer[n] = '\0';
-}
 
 // The decoder of what a reply holds.
 void (*decoder_of(ReplyKind kind))(Program&) {
@@ -58,8 +51,7 @@ void (*decoder_of(ReplyKind kind))(Program&) {
 bool has_its_form(Program& p) {
   const CommandInfo* command = command_info(p.link.last_command_code);
   if (command == nullptr) return true;
-  const std::string_view reply(p.core.reply_buffer, strnlen(p.core.reply_buffer, kReplyBufferSize));
-  return has_reply_form(reply, command->mnemonic, value_form(command->reply));
+  return has_reply_form(reply_text(p), command->mnemonic, value_form(command->reply));
 }
 
 void redraw(Program& p, Redraw r) {
@@ -82,7 +74,7 @@ void redraw(Program& p, Redraw r) {
 }  // namespace
 
 void decode_poll_reply(Program& p) {
-  make_decode_copy(p);
+  decode::make_copy(p);
   // A reply without a decoder (not a poll's, or one that holds nothing to show) only
   // unlocks and empties.
   const CommandInfo* command = command_info(p.link.last_command_code);

@@ -15,10 +15,6 @@ namespace {
 
 enum class Setting { None, Baud, Parity };
 
-std::string_view reply_text(const Program& p) {
-  return {p.core.reply_buffer, strnlen(p.core.reply_buffer, kReplyBufferSize)};
-}
-
 // A reply on the terminal page always starts its frame with '>'.
 void force_start_mark(Program& p) {
   if (p.core.reply_buffer[0] != '\0' && reply_text(p).find('>') == std::string_view::npos) {
