@@ -43,8 +43,6 @@ class PosixPlatform : public Platform {
   void flush_output() override;
   std::string claim_working_folder() override;
 
-  DisplayKind display_kind() const { return kind_; }
-
  private:
   void start_traffic_log();
   void present();

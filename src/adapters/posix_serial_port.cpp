@@ -217,7 +217,7 @@ void PosixSerialDevice::try_reopen(int64_t now) {
 }
 
 void PosixSerialDevice::advance(int64_t) {
-  if (open_ && fd_ < 0) try_reopen(monotonic_us());
+  if (device_lost()) try_reopen(monotonic_us());
 }
 
 int PosixSerialDevice::apply_settings(const LineSettings& s) {

@@ -33,10 +33,8 @@ class PosixSerialDevice : public SerialDevice {
   void wait_briefly(int64_t now_us, int64_t deadline_us, bool for_output) override;
 
   void advance(int64_t t_us) override;
-  int64_t wake_us() const override { return open_ && fd_ < 0 ? next_retry_us_ : INT64_MAX; }
+  int64_t wake_us() const override { return device_lost() ? next_retry_us_ : INT64_MAX; }
 
-  // The device path of the open port ("" when none).
-  const std::string& device_path() const { return path_; }
   // True while the device has gone away and is being retried.
   bool device_lost() const { return open_ && fd_ < 0; }
 

@@ -56,8 +56,6 @@ class QueuedSerial : public SerialService {
  protected:
   SerialDevice& device() { return *device_; }
   bool rts_raised() const { return rts_; }
-  bool discarding() const { return discard_; }
-  bool holding() const { return hold_; }
   int port() const { return open_ ? com_ : -1; }
   // The earliest time at which the device or a running timer has something to do.
   int64_t next_event_us() const;

@@ -22,8 +22,6 @@ class VirtualSerial : public QueuedSerial {
   // Makes every open() from now on fail with `status` and report `text`; 0 opens again.
   void fail_open(int status, std::string text) { line().fail_open(status, std::move(text)); }
   bool rts() const { return rts_raised(); }
-  bool receive_discard_on() const { return discarding(); }
-  bool transmit_held() const { return holding(); }
   int opened_port() const { return port(); }
   // Every byte the PC has written, in order (also what a flush took back before it left).
   const std::string& bytes_written() const { return written_; }
