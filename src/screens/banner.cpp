@@ -2,7 +2,6 @@
 
 #include "screens/console.h"
 #include "state/waits.h"
-#include "state/waits.h"
 
 namespace zeltra {
 
