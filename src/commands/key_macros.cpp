@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/bounded_line.h"
 #include "state/program_exit.h"
 #include "screens/console.h"
 #include "screens/key_page.h"
@@ -31,18 +32,6 @@ void set_all_none(Program& p) {
 void save_or_fail(Program& p) {
   save_or_report(p, kKeyFile, key_file_text(term(p).key_macros), "Cannot open ZELTRA.KEY for write",
                  "Cannot close ZELTRA.KEY");
-}
-
-// A bounded line; false at the end of the file.
-bool read_key_line(std::FILE* f, std::string& line) {
-  line.clear();
-  int ch = std::fgetc(f);
-  if (ch == EOF) return false;
-  while (ch != EOF && ch != '\n') {
-    if (line.size() < kKeyLineMax) line += static_cast<char>(ch);
-    ch = std::fgetc(f);
-  }
-  return true;
 }
 
 int slot_of_row(const Program& p) { return p.commands.terminal.key_row - kFirstMacroRow; }
@@ -91,7 +80,7 @@ void load_key_macros(Program& p) {
     return;
   }
   std::string line;
-  for (int slot = 0; slot < kMacroCount && read_key_line(f, line); ++slot) {
+  for (int slot = 0; slot < kMacroCount && read_bounded_line(f, line, kKeyLineMax); ++slot) {
     set_macro(term(p).key_macros[slot], macro_of_key_line(line));
   }
   const bool unreadable = std::ferror(f) != 0;

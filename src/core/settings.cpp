@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/bounded_line.h"
 #include "platform/keyboard.h"
 #include "screens/console.h"
 #include "state/program_exit.h"
@@ -12,19 +13,6 @@
 namespace zeltra {
 
 namespace {
-
-// One line of at most kSettingsLineMax characters; the rest of a longer line is skipped so
-// that the next read still starts at the next line. False at the end of the file.
-bool read_bounded_line(std::FILE* f, std::string& line) {
-  line.clear();
-  int ch = std::fgetc(f);
-  if (ch == EOF) return false;
-  while (ch != EOF && ch != '\n') {
-    if (line.size() < kSettingsLineMax) line += static_cast<char>(ch);
-    ch = std::fgetc(f);
-  }
-  return true;
-}
 
 std::string ask(Program& p, int row, const char* prompt) {
   write_at(p, row, 1, prompt);
@@ -47,7 +35,8 @@ void read_settings_file(Program& p) {
   c.settings_loaded = 1;
   std::string line;
   // A file of fewer than six lines keeps the values of the lines it lacks.
-  for (int position = 1; position <= 6 && read_bounded_line(f, line); ++position) {
+  for (int position = 1; position <= 6; ++position) {
+    if (!read_bounded_line(f, line, kSettingsLineMax)) break;
     apply_settings_line(c, position, line);
   }
   if (std::fclose(f) != 0) report_error(p, "Cannot close ZELTRA.INI", errno);
