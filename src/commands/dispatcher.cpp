@@ -23,8 +23,6 @@ namespace zeltra {
 
 namespace {
 
-bool editing(const Program& p) { return p.commands.field_edit_active != 0; }
-
 void go_to_field_page(Program& p, int screen) {
   con(p).clear_screen();
   p.screens.current_screen = screen;

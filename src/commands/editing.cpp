@@ -17,8 +17,6 @@ namespace zeltra {
 
 namespace {
 
-bool editing(const Program& p) { return p.commands.field_edit_active != 0; }
-
 std::size_t text_length(const char* text, std::size_t size) { return strnlen(text, size); }
 
 bool holds(const char* text, std::size_t size, const char* what) {

@@ -42,9 +42,6 @@ void handle_complete_reply(Program& p) {
   }
   p.core.reply_complete = 0;
   end_field_edit(p);
-  // An open terminal list holds the page keys as an edit does; a reply does not close it.
-  const TerminalState& t = p.commands.terminal;
-  if (t.baud_select_open || t.parity_select_open) p.commands.field_edit_active = 1;
   p.link.command_outstanding = 0;
 }
 

@@ -28,7 +28,9 @@ void write_back(Program& p) {
 }
 
 void end_field_edit(Program& p) {
-  p.commands.field_edit_active = 0;
+  // An open terminal list holds the page keys as an edit does; only its choice closes it.
+  const TerminalState& t = p.commands.terminal;
+  p.commands.field_edit_active = t.baud_select_open || t.parity_select_open ? 1 : 0;
   for (auto& h : p.commands.edit_hold) h = 0;
 }
 

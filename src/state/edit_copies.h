@@ -12,7 +12,10 @@ void load_field(Program& p);
 // the field's capacity); edit_ptr back to the start of edit_buffer.
 void write_back(Program& p);
 
-// Clears field_edit_active and the three edit_hold flags.
+// True while an edit (or an open terminal list) holds the page keys.
+inline bool editing(const Program& p) { return p.commands.field_edit_active != 0; }
+
+// Clears the three edit_hold flags, and field_edit_active unless a terminal list is open.
 void end_field_edit(Program& p);
 
 // Copies a text into a fixed buffer, cut to its size, always terminated; reads at most
