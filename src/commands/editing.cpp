@@ -17,15 +17,11 @@ namespace zeltra {
 
 namespace {
 
-std::size_t text_length(const char* text, std::size_t size) { return strnlen(text, size); }
-
-bool holds(const char* text, std::size_t size, const char* what) {
-  return std::string_view(text, text_length(text, size)).find(what) != std::string_view::npos;
+bool holds(std::string_view text, const char* what) {
+  return text.find(what) != std::string_view::npos;
 }
 
-bool value_holds_na(Program& p) {
-  return holds(selected_field(p).value, FieldDesc::kValueSize, "N/A");
-}
+bool value_holds_na(Program& p) { return holds(value_text(selected_field(p)), "N/A"); }
 
 // Stores a character at edit_ptr with a terminator behind it. A gap between the end of the
 // edit text and edit_ptr (the cursor was moved right past it) takes the value's own
@@ -33,8 +29,8 @@ bool value_holds_na(Program& p) {
 void store_at_edit_ptr(Program& p, char ch) {
   CommandState& c = p.commands;
   if (c.edit_ptr + 1 >= kEditBufferSize) return;
-  const std::size_t base_len = text_length(c.edit_base, kEditBaseSize);
-  for (std::size_t i = text_length(c.edit_buffer, kEditBufferSize); i < c.edit_ptr; ++i)
+  const std::size_t base_len = strnlen(c.edit_base, kEditBaseSize);
+  for (std::size_t i = edit_text(p).size(); i < c.edit_ptr; ++i)
     c.edit_buffer[i] = i < base_len ? c.edit_base[i] : ' ';
   c.edit_buffer[c.edit_ptr] = ch;
   c.edit_buffer[c.edit_ptr + 1] = '\0';
@@ -57,29 +53,26 @@ void redraw_selected_value(Program& p, bool dim) {
     cursor_to_field_start(p);
   }
   const Colours& c = p.core.colours;
-  write_in(p, dim ? c.dim_colour : c.select_colour,
-           std::string_view(f.value, text_length(f.value, FieldDesc::kValueSize)));
+  write_in(p, dim ? c.dim_colour : c.select_colour, value_text(f));
   cursor_to_field_start(p);
 }
 
 // Enter with nothing edited: "ERR" stands in the field, then the value comes back.
 void flash_err(Program& p) {
-  CommandState& c = p.commands;
   load_field(p);
   show_notice(p, redundant(p) && p.screens.sel_unit == kSwitchUnit ? 7 : 8, "ERR");
   blank_field_for_edit(p);
-  const bool na = holds(c.edit_buffer, kEditBufferSize, "N/A");
+  const bool na = holds(edit_text(p), "N/A");
   const Colours& colours = p.core.colours;
-  write_in(p, na ? colours.dim_colour : colours.select_colour,
-           std::string_view(c.edit_buffer, text_length(c.edit_buffer, kEditBufferSize)));
+  write_in(p, na ? colours.dim_colour : colours.select_colour, edit_text(p));
   cursor_to_field_start(p);
 }
 
 // The edit text laid over the value it was taken from.
 void merge_edit(Program& p) {
   CommandState& c = p.commands;
-  const std::size_t n = text_length(c.edit_buffer, kEditBufferSize);
-  if (text_length(c.edit_base, kEditBaseSize) < n) {
+  const std::size_t n = edit_text(p).size();
+  if (strnlen(c.edit_base, kEditBaseSize) < n) {
     copy_text(c.edit_base, c.edit_buffer, kEditBufferSize);
   } else {
     std::memcpy(c.edit_base, c.edit_buffer, n);
@@ -149,17 +142,14 @@ void enter_character(Program& p, int code) {
 
 void step_value(Program& p) {
   CommandState& c = p.commands;
-  if (holds(c.edit_buffer, kEditBufferSize, "N/A")) return;
+  if (holds(edit_text(p), "N/A")) return;
   begin_edit(p);
   const ScreenState& s = p.screens;
   const int unit = s.sel_unit;
   static constexpr uint8_t kNone[3] = {0, 0, 0};
   const auto& programmed =
       unit == kUnitA || unit == kUnitB ? p.link.preselect_programmed[unit - kUnitA] : kNone;
-  const auto step =
-      step_value_of(s.current_screen, unit, s.sel_entry,
-                    std::string_view(c.edit_buffer, text_length(c.edit_buffer, kEditBufferSize)),
-                    programmed);
+  const auto step = step_value_of(s.current_screen, unit, s.sel_entry, edit_text(p), programmed);
   if (!step) {
     enter_character(p, ' ');
     return;
@@ -169,7 +159,7 @@ void step_value(Program& p) {
     con(p).write_text("      ");
     cursor_to_field_start(p);
   }
-  con(p).write_text(std::string_view(c.edit_buffer, text_length(c.edit_buffer, kEditBufferSize)));
+  con(p).write_text(edit_text(p));
   cursor_to_field_start(p);
 }
 
@@ -191,7 +181,7 @@ void cancel_edit(Program& p) {
   end_field_edit(p);
   p.commands.edit_ptr = 0;
   const bool dim = p.screens.current_screen == kStatusScreen &&
-                   holds(selected_field(p).value, FieldDesc::kValueSize, "/");
+                   holds(value_text(selected_field(p)), "/");
   redraw_selected_value(p, dim);
 }
 

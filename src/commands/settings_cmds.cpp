@@ -26,10 +26,6 @@ constexpr const char* kCommMnemonics[3][kCommEntries] = {
 };
 constexpr const char* kSingleAddressMnemonic = "AS_";
 
-std::string_view value_of(const FieldDesc& f) {
-  return {f.value, strnlen(f.value, FieldDesc::kValueSize)};
-}
-
 bool all_digits(std::string_view text) {
   for (char c : text)
     if (c < '0' || c > '9') return false;
@@ -66,7 +62,7 @@ void preselect_command(Program& p, int unit, int entry, std::string_view value) 
 // Starts the acquisition that "Acquire Comm? = YES" asks for; anything else goes back to
 // "NO " and sends nothing.
 void acquire_command(Program& p, int unit, FieldDesc& f) {
-  if (value_of(f).substr(0, 1) != "Y") {
+  if (value_text(f).substr(0, 1) != "Y") {
     set_field_text(f, "NO ");
     return;
   }
@@ -82,7 +78,7 @@ void acquire_command(Program& p, int unit, FieldDesc& f) {
 
 void comm_command(Program& p, int unit, int entry, FieldDesc& f) {
   p.link.long_reply_timeout = 0;
-  const std::string_view value = value_of(f);
+  const std::string_view value = value_text(f);
   switch (entry) {
     case 0:
       if (!all_digits(value)) {
@@ -114,8 +110,8 @@ void send_edit(Program& p) {
   FieldDesc& f = selected_field(p);
   begin_frame(p, unit);
   switch (s.current_screen) {
-    case kStatusScreen: status_command(p, unit, entry, value_of(f)); break;
-    case kPreselectScreen: preselect_command(p, unit, entry, value_of(f)); break;
+    case kStatusScreen: status_command(p, unit, entry, value_text(f)); break;
+    case kPreselectScreen: preselect_command(p, unit, entry, value_text(f)); break;
     case kCommScreen: comm_command(p, unit, entry, f); break;
     default: break;
   }

@@ -18,9 +18,6 @@ namespace {
 
 bool holds(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
 
-std::string_view edit_text(const Program& p) {
-  return {p.commands.edit_buffer, strnlen(p.commands.edit_buffer, kEditBufferSize)};
-}
 std::string_view saved_text(const Program& p) {
   return {p.commands.saved_field_text, strnlen(p.commands.saved_field_text, kEditBaseSize)};
 }
@@ -154,7 +151,7 @@ uint8_t baud_index_by_digits(std::string_view text) {
 void follow_baud_rate(Program& p) {
   const FieldDesc& f = selected_field(p);
   PortChoice port = present_port(p);
-  port.user_br = baud_index_by_digits({f.value, strnlen(f.value, FieldDesc::kValueSize)});
+  port.user_br = baud_index_by_digits(value_text(f));
   apply_port_settings(p, port);
 }
 

@@ -7,6 +7,10 @@
 
 namespace zeltra {
 
+std::string_view edit_text(const Program& p) {
+  return {p.commands.edit_buffer, strnlen(p.commands.edit_buffer, kEditBufferSize)};
+}
+
 void load_field(Program& p) {
   CommandState& c = p.commands;
   const int screen = p.screens.current_screen;
@@ -22,7 +26,7 @@ void load_field(Program& p) {
 void write_back(Program& p) {
   CommandState& c = p.commands;
   c.edit_ptr = 0;
-  std::string_view text(c.edit_buffer, strnlen(c.edit_buffer, kEditBufferSize));
+  std::string_view text = edit_text(p);
   text = text.substr(0, text.find(' '));
   set_field_text(selected_field(p), text);
 }

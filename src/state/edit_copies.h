@@ -1,9 +1,13 @@
 #pragma once
 #include <cstring>
+#include <string_view>
 
 #include "state/program.h"
 
 namespace zeltra {
+
+// The edit text in edit_buffer, never past its NUL or the buffer's end.
+std::string_view edit_text(const Program& p);
 
 // Copies the selected field's value into the edit copies.
 void load_field(Program& p);

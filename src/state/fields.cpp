@@ -54,6 +54,10 @@ void update_field(FieldDesc& f, std::string_view text) {
   f.shown = 0;
 }
 
+std::string_view value_text(const FieldDesc& f) {
+  return {f.value, strnlen(f.value, FieldDesc::kValueSize)};
+}
+
 void set_field_text(FieldDesc& f, std::string_view text) {
   text = fitting(f, text);
   if (!text.empty()) std::memmove(f.value, text.data(), text.size());

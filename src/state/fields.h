@@ -21,6 +21,8 @@ FieldDesc& selected_field(Program& p);
 void update_field(FieldDesc& f, std::string_view text);
 // Copies a text into the field (cut to its capacity) without touching shown.
 void set_field_text(FieldDesc& f, std::string_view text);
+// The field's value text, never past its NUL or the buffer's end.
+std::string_view value_text(const FieldDesc& f);
 
 void invalidate_page(Program& p);
 void clear_fault_marks(Program& p);
