@@ -43,27 +43,33 @@ void LoggedSerial::close() {
   if (was_open) lines_.event(unix_ms_(), "close");
 }
 
-void LoggedSerial::note_settings(int status) {
+// The program sets the line again at every received byte on some pages; only a change or a
+// failure is worth a line, and an event line would cut the reply under way into strays.
+void LoggedSerial::note_settings(const LineSettings& before, int status) {
+  if (status == serial_status::kOk && inner_.line_settings() == before) return;
   std::string text = "line " + line_settings_text(inner_.line_settings());
   if (status != serial_status::kOk) text += " (status " + std::to_string(status) + ")";
   lines_.event(unix_ms_(), std::move(text));
 }
 
 int LoggedSerial::set_line_parameters(const LineSettings& settings) {
+  const LineSettings before = inner_.line_settings();
   const int status = inner_.set_line_parameters(settings);
-  note_settings(status);
+  note_settings(before, status);
   return status;
 }
 
 int LoggedSerial::set_baud_rate(long baud) {
+  const LineSettings before = inner_.line_settings();
   const int status = inner_.set_baud_rate(baud);
-  note_settings(status);
+  note_settings(before, status);
   return status;
 }
 
 int LoggedSerial::set_parity(Parity parity) {
+  const LineSettings before = inner_.line_settings();
   const int status = inner_.set_parity(parity);
-  note_settings(status);
+  note_settings(before, status);
   return status;
 }
 

@@ -46,7 +46,7 @@ class LoggedSerial : public SerialService {
   int64_t next_tick_due_us() const override { return inner_.next_tick_due_us(); }
 
  private:
-  void note_settings(int status);
+  void note_settings(const LineSettings& before, int status);
 
   SerialService& inner_;
   std::function<int64_t()> unix_ms_;

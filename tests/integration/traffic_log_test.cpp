@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/keys.h"
 #include "platform/traffic_log.h"
 #include "platform/traffic_text.h"
 #include "program_fixture.h"
@@ -96,6 +97,39 @@ TEST_F(TrafficLogOfTheProgram, FaultCycleShowsEveryFrameAndReplyInOrder) {
     if (r.rfind(">2/PACFS_", 0) == 0) fault_replies.insert(r);
   }
   EXPECT_EQ(fault_replies.size(), 2u);
+}
+
+// On the terminal page and on the comm/util page with a Parity field selected the program
+// sets the line again whenever bytes arrive; the settings stay the same, so the log shows
+// whole replies and no line changes.
+TEST_F(TrafficLogOfTheProgram, LineSetAgainUnchangedKeepsRepliesWhole) {
+  TrafficLog* log = vp.log_traffic("traffic.log", TrafficLog::kRotateBytes);
+  ASSERT_NE(log, nullptr);
+  start(true, 1, 0, 1);
+  equipment().switch_unit().port.parity = Parity::Odd;
+  run_for(10 * kSecond);
+  vp.key_at(vp.elapsed_us(), keys::kF3);
+  vp.key_at(vp.elapsed_us(), keys::kDown);
+  vp.key_at(vp.elapsed_us(), keys::kDown);
+  run_for(15 * kSecond);
+  ASSERT_EQ(p.screens.sel_entry, 2);
+  vp.key_at(vp.elapsed_us(), keys::kF4);
+  vp.type_at(vp.elapsed_us() + kSecond, "<2/PACOS_\r");
+  run_for(3 * kSecond);
+  ASSERT_EQ(text_at(4, 5, 9), ">2/PACOS_");
+  log->flush();
+
+  int replies = 0;
+  std::vector<std::string> events;
+  for (const LogLine& l : parse(read_file("traffic.log"))) {
+    if (l.direction == "rx") ++replies;
+    if (l.direction == "--") events.push_back(l.text);
+    EXPECT_TRUE(l.direction == "tx" || l.direction == "rx" || l.direction == "--")
+        << l.direction << " " << l.text;
+  }
+  EXPECT_GT(replies, 20);
+  // The opening at the default settings and the start-up's odd parity.
+  EXPECT_EQ(events, (std::vector<std::string>{"open COM1: 9600 7E2", "line 9600 7O2"}));
 }
 
 }  // namespace
