@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "screens/terminal_page.h"
 #include "state/command_codes.h"
+#include "state/edit_copies.h"
 #include "state/line_texts.h"
 
 namespace zeltra {
@@ -57,7 +58,7 @@ void send_list_choice(Program& p, bool baud) {
   std::snprintf(line, sizeof line, "<%d/%s%s", p.core.config.user_addr, baud ? "BR_" : "PS_",
                 baud ? baud_text_of(t.baud_choice) : parity_text_of(t.parity_choice));
   (baud ? t.baud_select_open : t.parity_select_open) = false;
-  p.commands.field_edit_active = (t.baud_select_open || t.parity_select_open) ? 1 : 0;
+  end_field_edit(p);  // the page keys stay held while the other list is open
   set_line(t, line);
   terminal_write(p, line);
   send_terminal_line(p);
