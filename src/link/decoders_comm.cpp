@@ -1,6 +1,8 @@
 // The one-value replies of the comm/util polls: each sets one field of polled_unit's
 // comm/util column.
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "link/conversions.h"
 #include "link/decode_support.h"
@@ -39,9 +41,28 @@ void take_optional_value(Program& p, int entry, std::string_view suffix_after_d 
   update_field(f, text);
 }
 
+int number_of(std::string_view digits) {
+  int n = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9' || n > 999) return -1;
+    n = n * 10 + (c - '0');
+  }
+  return digits.empty() ? -1 : n;
+}
+
+// A unit answers only at its own address, so the address it reports is the one the poll
+// went to. A reply naming another one was changed on the line; taking it would send every
+// later frame to an address nobody has. (A field that holds no number yet takes the reply.)
+bool names_polled_address(Program& p) {
+  const FieldDesc& f = comm_field(p, comm_unit(p), kAddress);
+  const int polled = number_of({f.value, strnlen(f.value, sizeof f.value)});
+  return polled < 0 || number_of(decode::value(p)) == polled;
+}
+
 }  // namespace
 
 void decode_address(Program& p) {
+  if (decode::is_error(decode::copy(p)) || !names_polled_address(p)) return;
   if (!take_value(p, kAddress)) return;
   const int unit = comm_unit(p);
   if (unit == kSwitchUnit) return;

@@ -82,5 +82,70 @@ TEST_F(NoisyLine, GarbledRepliesAreNotTakenForTheEquipmentsWord) {
   EXPECT_EQ(picture(), clean);
 }
 
+// The comm/util page polls each unit's address, and the frames are built from the address
+// shown. A reply whose digit the line changed ("AS_1" arriving as "AS_9") names an address
+// other than the one the frame went to, and must not send the polls to an address that
+// nobody has.
+class OneGarbledAddress : public EquipmentLinePeer {
+ public:
+  using EquipmentLinePeer::EquipmentLinePeer;
+  bool take_byte(int64_t now_us, LineByte& out) override {
+    if (!EquipmentLinePeer::take_byte(now_us, out)) return false;
+    const bool digit = out.byte >= '0' && out.byte <= '9';
+    if (armed && digit && (tail == "AS_" || tail == "ASR_")) {
+      out.byte = '9';
+      armed = false;
+      ++garbled;
+    }
+    tail = out.byte == '/' ? "" : tail.size() < 4 ? tail + static_cast<char>(out.byte) : "";
+    return true;
+  }
+  bool armed = false;
+  int garbled = 0;
+
+ private:
+  std::string tail;
+};
+
+TEST_F(NoisyLine, GarbledAddressReplyDoesNotMoveThePolls) {
+  for (const bool redundant : {false, true}) {
+    SCOPED_TRACE(redundant);
+    VirtualPlatform v;
+    Program q(v);
+    OneGarbledAddress line(redundant ? sim::Setup::Redundant : sim::Setup::Single);
+    v.attach_peer(&line);
+    std::ofstream("zeltra.ini") << ini_text(redundant, 1, 0, 0);
+    ASSERT_EQ(start_up(q), 0);
+    v.key_at(v.elapsed_us() + kSecond, keys::kF3);
+    auto run_for_us = [&](int64_t us) {
+      const int64_t until = v.elapsed_us() + us;
+      while (v.elapsed_us() < until) {
+        if (main_loop_pass(q) == PassResult::Idle) v.idle(next_half_second_us(q));
+      }
+    };
+    run_for_us(20 * kSecond);
+    ASSERT_EQ(q.screens.current_screen, 3);
+    const std::size_t mark = line.frames_received().size();
+    // Each unit's address reply once.
+    for (int i = 0; i < (redundant ? 3 : 1); ++i) {
+      line.armed = true;
+      run_for_us(10 * kSecond);
+    }
+    run_for_us(30 * kSecond);
+    EXPECT_EQ(line.garbled, redundant ? 3 : 1);
+    const auto& all = line.frames_received();
+    int astray = 0;
+    for (std::size_t i = mark; i < all.size(); ++i) {
+      if (all[i].rfind("<9/", 0) == 0 && ++astray < 4) ADD_FAILURE() << all[i];
+    }
+    EXPECT_EQ(astray, 0);
+    for (int unit = 0; unit <= (redundant ? 2 : 0); ++unit) {
+      const int u = redundant ? unit : 1;
+      EXPECT_STREQ(q.screens.comm_fields[u * kCommEntries].value, std::to_string(redundant ? unit + 1 : 1).c_str());
+    }
+    v.attach_peer(nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace zeltra::integration

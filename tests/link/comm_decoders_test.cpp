@@ -160,6 +160,13 @@ TEST(CommDecoders, TransceiverAddressIsMirroredToTheSwitchUnitOnAChange) {
   reply(f, 35, 1, ">2/AS_?1 UNKNOWN COMMAND\r]");
   EXPECT_STREQ(asa.value, "7");
   EXPECT_EQ(comm(f, 1, 0), "12");
+  // Nor a reply naming another address than the one the poll went to (a digit changed on
+  // the line).
+  reply(f, 35, 1, ">2/AS_13\r]");
+  EXPECT_EQ(comm(f, 1, 0), "12");
+  EXPECT_STREQ(asa.value, "7");
+  reply(f, 31, 0, ">1/ASR_19\r]");
+  EXPECT_EQ(comm(f, 0, 0), "9");
 }
 
 TEST(CommDecoders, DecodedReplyRedrawsItsUnitColumnOnTheCommPage) {
