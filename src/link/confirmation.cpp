@@ -56,9 +56,20 @@ void accept_value(Program& p) {
   cursor_to_field_start(p);
 }
 
+// The equipment names its reason; the lock state read at the last LM_ poll may be stale
+// (the unit locked or unlocked at its front panel since), so it decides only when the reply
+// does not say.
+bool refused_as_locked(const Program& p) {
+  const std::string_view v = edit_text(p);
+  if (v.find("UNIT LOCKED") != std::string_view::npos) return true;
+  if (v.find("OUT OF RANGE") != std::string_view::npos) return false;
+  const int unit = p.screens.sel_unit;
+  return unit >= kSwitchUnit && unit <= kUnitB && p.link.unit_locked[unit] != 0;
+}
+
 void reject_value(Program& p) {
   const int unit = p.screens.sel_unit;
-  const bool locked = unit >= kSwitchUnit && unit <= kUnitB && p.link.unit_locked[unit] != 0;
+  const bool locked = refused_as_locked(p);
   const int blanks = locked || (redundant(p) && unit == kSwitchUnit) ? 7 : 8;
   show_notice(p, blanks, locked ? "LOCK" : "ERR");
   blank_field_for_edit(p);

@@ -119,8 +119,13 @@ const ConfirmCase kConfirmCases[] = {
     {"ErrorReplyIsErrNotTheValue", true, 3, 0, 0, "1", "", ">1/ASR_?2\r]", "1", "ERR", false},
     {"ErrorReplyThatFitsIsStillRefused", true, 1, 2, 1, "ON", "ONN", ">3/RF_?2\r]", "ON", "ERR",
      false},
-    {"RefusedNaComesBackDim", true, 1, 1, 4, "N/A", "3.0", ">2/DCA_REFUSED: UNIT LOCKED\r]", "N/A",
+    {"RefusedNaComesBackDim", true, 1, 1, 4, "N/A", "3.0", ">2/DCA_REFUSED: OUT OF RANGE\r]", "N/A",
      "ERR", true},
+    // Not yet known to be locked (no LM_ poll since the unit was locked): the reply says so.
+    {"LockedReplyIsLockUnknownLock", true, 1, 2, 2, "12.5", "13.0",
+     ">3/UCA_REFUSED: UNIT LOCKED\r]", "12.5", "LOCK", false},
+    {"LockedReplyOfTheSwitchUnit", true, 1, 0, 0, "A", "B", ">1/ULS_REFUSED: UNIT LOCKED\r]", "A",
+     "LOCK", false},
     {"PreselectShowsNo", true, 2, 2, 12, "NO  ", "PROG", ">3/PGM_3\r]", "NO  ", "", false},
     {"PreselectRefused", true, 2, 1, 0, "NO  ", "PROG", ">2/PGM_?2\r]", "NO", "ERR", false},
     {"ClnaShowsNo", true, 3, 1, 9, "NO ", "CAL", ">2/CLNA_OK\r]", "NO ", "", false},
@@ -242,6 +247,18 @@ TEST(ConfirmLock, LockedUnitWithALongIdentificationPadsRswAndLfe) {
   std::snprintf(other.p.screens.unit_id_text[1], kUnitIdSize, "%s", "TRX-4400 SW_2.0");
   other.confirm(3, 2, 7, "ON", "OFF", ">3/LFE_OFF\r]");
   EXPECT_STREQ(comm_field(other.p, 2, 7).value, "OFF");
+}
+
+TEST(ConfirmLock, OutOfRangeIsErrThoughTheUnitWasLastSeenLocked) {
+  ConfirmFixture fx;
+  fx.p.link.unit_locked[1] = 1;  // unlocked at its front panel since the last LM_ poll
+  fx.confirm(1, 1, 2, "12.5", "30.5", ">2/UCA_REFUSED: OUT OF RANGE\r]");
+  EXPECT_EQ(fx.platform.notice.substr(0, 4), "ERR ");
+  EXPECT_STREQ(fx.field().value, "12.5");
+  ConfirmFixture unnamed;
+  unnamed.p.link.unit_locked[1] = 1;
+  unnamed.confirm(1, 1, 2, "12.5", "3x.5", ">2/UCA_?2\r]");
+  EXPECT_EQ(unnamed.platform.notice.substr(0, 4), "LOCK");
 }
 
 TEST(ConfirmNotice, ThePauseHasItsOwnCountdownAndIdles) {
