@@ -129,8 +129,7 @@ void play_macro(Program& p, int scan_code) {
   const int slot = macro_slot(scan_code);
   if (slot < 0) return;
   TerminalState& t = term(p);
-  const char* m = t.key_macros[slot];
-  std::string_view text(m, strnlen(m, kMacroSize - 1));
+  std::string_view text = macro_text(t, slot);
   if (text.empty() || text.find("none") != std::string_view::npos) return;
   const std::size_t send_mark = text.find("^M");
   const bool send = send_mark != std::string_view::npos;

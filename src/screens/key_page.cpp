@@ -21,11 +21,6 @@ constexpr const char* kInstructions[] = {
     "NOTE: You must SAVE in order",  "for changes to be stored for",  "use during future sessions!",
 };
 
-std::string_view macro_text(const Program& p, int slot) {
-  const char* m = p.commands.terminal.key_macros[slot];
-  return {m, strnlen(m, kMacroSize - 1)};
-}
-
 }  // namespace
 
 void build_key_screen(Program& p) {
@@ -69,7 +64,7 @@ void build_key_screen(Program& p) {
 
 void draw_macro_row(Program& p, int slot) {
   if (slot < 0 || slot >= kMacroCount) return;
-  std::string row(macro_text(p, slot));
+  std::string row(macro_text(p.commands.terminal, slot));
   row.resize(kMacroSize - 1, ' ');
   Console& c = con(p);
   const TextPos saved = c.get_text_position();

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace zeltra {
 
@@ -32,6 +34,12 @@ struct TerminalState {
 
   int key_row = 5;  // key page: window row of the selected macro, 5 to 14 (slot = row - 5)
 };
+
+// A macro's text, never past its NUL or its 19 characters.
+inline std::string_view macro_text(const TerminalState& t, int slot) {
+  const char* m = t.key_macros[slot];
+  return {m, strnlen(m, kMacroSize - 1)};
+}
 
 // Operator commands: the last key, the edit copies and the edit state.
 struct CommandState {
