@@ -22,6 +22,13 @@ stop() { echo "setup: $*" >&2; exit 1; }
 mapfile -t todo < <(missing)
 [ ${#todo[@]} -eq 0 ] && exit 0
 
+# Two checkouts setting up at once would fight over apt's lock: the second waits, then
+# installs only what the first left missing.
+exec 8>"${TMPDIR:-/tmp}/zeltra-setup.lock"
+flock 8
+mapfile -t todo < <(missing)
+[ ${#todo[@]} -eq 0 ] && exit 0
+
 echo "setup: installing ${todo[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
