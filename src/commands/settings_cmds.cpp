@@ -5,6 +5,7 @@
 #include "commands/acquire.h"
 #include "state/command_codes.h"
 #include "link/frames.h"
+#include "screens/refresh.h"
 #include "state/edit_copies.h"
 #include "state/fields.h"
 
@@ -64,6 +65,7 @@ void preselect_command(Program& p, int unit, int entry, std::string_view value) 
 void acquire_command(Program& p, int unit, FieldDesc& f) {
   if (value_text(f).substr(0, 1) != "Y") {
     set_field_text(f, "NO ");
+    redraw_selected_field(p);
     return;
   }
   p.commands.send_handled = 1;
@@ -82,9 +84,8 @@ void comm_command(Program& p, int unit, int entry, FieldDesc& f) {
   switch (entry) {
     case 0:
       if (!all_digits(value)) {
-        // Not an address: the field gets its old text back and no command goes out.
-        set_field_text(f, {p.commands.saved_field_text,
-                           strnlen(p.commands.saved_field_text, kEditBaseSize)});
+        // Not an address: the field shows its old text again and no command goes out.
+        restore_selected_field(p);
         return;
       }
       append_command(p, redundant(p) ? kCommMnemonics[unit][0] : kSingleAddressMnemonic, value);

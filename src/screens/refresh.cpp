@@ -5,6 +5,7 @@
 
 #include "screens/console.h"
 #include "screens/selection.h"
+#include "state/edit_copies.h"
 #include "state/fields.h"
 
 namespace zeltra {
@@ -146,6 +147,23 @@ void refresh_preselect_values(Program& p, int unit) {
   s.sel_unit = kept_unit;
   s.sel_entry = kept_entry;
   c.set_text_position(kept.row, kept.col);
+}
+
+void restore_selected_field(Program& p) {
+  const CommandState& c = p.commands;
+  set_field_text(selected_field(p), {c.saved_field_text, strnlen(c.saved_field_text, kEditBaseSize)});
+  redraw_selected_field(p);
+}
+
+void redraw_selected_field(Program& p) {
+  selected_field(p).shown = 0;
+  const int unit = p.screens.sel_unit;
+  switch (p.screens.current_screen) {
+    case kStatusScreen: refresh_status_values(p, unit); break;
+    case kPreselectScreen: refresh_preselect_values(p, unit); break;
+    case kCommScreen: refresh_comm_values(p, unit); break;
+    default: break;
+  }
 }
 
 }  // namespace zeltra

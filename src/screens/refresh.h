@@ -27,6 +27,13 @@ void refresh_status_values(Program& p, int unit);
 void refresh_preselect_values(Program& p, int unit);
 void refresh_comm_values(Program& p, int unit);
 
+// The selected field gets back the text it held when it was selected (saved_field_text) and
+// is drawn at once by its page's rule: an edit that ends without a new value must not leave
+// its typed text standing, since later polls that bring the same value do not redraw it.
+void restore_selected_field(Program& p);
+// Draws the selected field's present text at once by its page's rule.
+void redraw_selected_field(Program& p);
+
 // Draws every not-shown field of the ranges (fields taken from the table of `screen`),
 // keeping the text position; writes nothing when every field is shown.
 void refresh_ranges(Program& p, int screen, int unit, const RefreshRange* ranges, int count);
