@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "link/identification.h"
 #include "link/polls.h"
 #include "screens/console.h"
 #include "state/command_codes.h"
@@ -140,6 +141,7 @@ void mark_silent_unit(Program& p) {
   static_assert(sizeof kText <= kUnitIdSize);
   const int next_slot[] = {p.core.unit_a_slot_start, p.core.unit_b_slot_start, p.core.cycle_end};
   p.link.no_comm[unit] = 1;
+  forget_identification(p, unit);
   std::copy(std::begin(kText), std::end(kText), p.screens.unit_id_text[unit]);
   p.core.tick_counter = static_cast<int8_t>(next_slot[unit]);
   write_at_keeping_cursor(p, 2, kColumns[unit], kText, p.core.colours.alarm_colour);

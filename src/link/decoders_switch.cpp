@@ -3,6 +3,7 @@
 #include "link/conversions.h"
 #include "link/decode_support.h"
 #include "link/decoders.h"
+#include "link/identification.h"
 #include "state/edit_copies.h"
 #include "state/fields.h"
 #include "state/line_texts.h"
@@ -24,6 +25,7 @@ std::string_view marked_text(std::string_view reply, char marker, std::size_t sk
 void take_transceiver_id(Program& p, std::string_view reply, char marker, int unit) {
   const std::string_view t = marked_text(reply, marker, 4);
   if (!t.empty() && t[0] == 'N') return;  // "None": the switch unit cannot reach it
+  if (!identification_accepted(p, unit, t)) return;
   decode::show_unit_id(p, unit, t);
   p.link.no_comm[unit] = 0;
 }
@@ -57,9 +59,12 @@ constexpr std::size_t kParityWidth = 2;
 void decode_switch_id(Program& p) {
   const std::string_view reply = decode::copy(p);
   if (decode::is_error(reply) || reply.size() <= 13) return;
-  decode::show_unit_id(p, 0, marked_text(reply, '-', 2));
-  p.link.no_comm[kSwitchUnit] = 0;
-  p.link.snapshot_pending = 1;
+  const std::string_view own = marked_text(reply, '-', 2);
+  if (identification_accepted(p, kSwitchUnit, own)) {
+    decode::show_unit_id(p, kSwitchUnit, own);
+    p.link.no_comm[kSwitchUnit] = 0;
+    p.link.snapshot_pending = 1;
+  }
   take_transceiver_id(p, reply, 'A', 1);
   take_transceiver_id(p, reply, 'B', 2);
 }

@@ -4,6 +4,7 @@
 #include "link/conversions.h"
 #include "link/decode_support.h"
 #include "link/decoders.h"
+#include "link/identification.h"
 #include "state/edit_copies.h"
 #include "state/fields.h"
 
@@ -13,12 +14,12 @@ namespace {
 
 int target_unit(Program& p) { return p.core.polled_unit == kUnitA ? kUnitA : kUnitB; }
 
-// Tenths per frequency count: 1 MHz on software 2.0, else 2.5 MHz.
+// Tenths per frequency count: 1 MHz when either transceiver's identification gives software
+// 2.0, else 2.5 MHz. The version is read from the whole identification, not from the header
+// text, which may be cut before it.
 int frequency_step(Program& p) {
   for (int unit = kUnitA; unit <= kUnitB; ++unit) {
-    const std::string_view id(p.screens.unit_id_text[unit],
-                              strnlen(p.screens.unit_id_text[unit], kUnitIdSize));
-    if (id.find("TRX-4400 SW_2.0") != std::string_view::npos) return 10;
+    if (software_version(p.link.identification[unit]).substr(0, 3) == "2.0") return 10;
   }
   return 25;
 }
@@ -45,6 +46,7 @@ const char* sel_text(int d) {
 void decode_unit_id(Program& p, int unit) {
   const std::string_view reply = decode::copy(p);
   if (decode::is_error(reply) || reply.size() <= 13) return;
+  if (!identification_accepted(p, unit, decode::value(p))) return;
   decode::show_unit_id(p, unit, decode::value(p));
   p.link.no_comm[unit] = 0;
   if (unit == kUnitA) p.link.snapshot_pending = 1;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "link/frames.h"
+#include "link/identification.h"
 #include "screens/console.h"
 #include "screens/cursor_pause.h"
 #include "state/command_codes.h"
@@ -26,10 +27,16 @@ uint8_t& extra_pending_of(Program& p, int unit) {
   return unit == kUnitA ? p.link.unit_a_extra_pending : p.link.unit_b_extra_pending;
 }
 
+// The identification is asked for while the unit has none, and once more while a different
+// one waits for its second reply.
+bool identification_wanted(const Program& p, int unit) {
+  return p.link.no_comm[unit] != 0 || identification_unconfirmed(p, unit);
+}
+
 // Moves the unit's counter for a counting sequence and returns the new step.
 int advance_step(Program& p, int unit, int last_step) {
   uint8_t& s = step_of(p, unit);
-  if (p.link.no_comm[unit]) {
+  if (identification_wanted(p, unit)) {
     s = 1;
   } else if (s >= last_step) {
     s = 2;  // identification is not repeated while the unit answers
@@ -135,7 +142,7 @@ void poll_unit_status(Program& p, int unit) {
 
 void poll_unit_preselect(Program& p, int unit) {
   uint8_t& s = step_of(p, unit);
-  s = p.link.no_comm[unit] ? 1 : 2;
+  s = identification_wanted(p, unit) ? 1 : 2;
   start_call(p, kPreselectScreen);
   if (s == 1) {
     send(p, unit, "ET_");

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "link/identification.h"
 #include "link/page_forms.h"
 #include "link/value_lines.h"
 
@@ -34,25 +35,10 @@ bool hex_run(std::string_view s) {
 
 bool rf_or_sel_digit(char c) { return c == '0' || c == '2' || c == '4' || c == '8'; }
 
-// "<digits>.<digits>"
-bool version(std::string_view s) {
-  const std::size_t dot = s.find('.');
-  if (dot == 0 || dot == std::string_view::npos || dot + 1 == s.size()) return false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (i != dot && !is_digit(s[i])) return false;
-  }
-  return true;
-}
-
-bool transceiver_text(std::string_view t) {
-  constexpr std::string_view kName = "TRX-4400 SW_";
-  return t.substr(0, kName.size()) == kName && version(t.substr(kName.size()));
-}
-
 bool unit_line(std::string_view line, std::string_view mark) {
   if (line.substr(0, mark.size()) != mark) return false;
   const std::string_view t = line.substr(mark.size());
-  return t == "None" || transceiver_text(t);
+  return t == "None" || identification_form(kUnitA, t);
 }
 
 }  // namespace
@@ -133,7 +119,7 @@ bool unit_operating(std::string_view body) {
 
 bool unit_id(std::string_view body) {
   std::string_view line;
-  return one_line(body, line) && transceiver_text(line);
+  return one_line(body, line) && identification_form(kUnitA, line);
 }
 
 bool switch_id(std::string_view body) {
@@ -143,7 +129,8 @@ bool switch_id(std::string_view body) {
     return false;
   }
   // The decoder finds the transceivers' lines by their first "A" and "B".
-  if (own.size() < 3 || own.substr(0, 2) != "- " || own.find_first_of("AB") != std::string_view::npos) {
+  if (own.substr(0, 2) != "- " || !identification_form(kSwitchUnit, own.substr(2)) ||
+      own.find_first_of("AB") != std::string_view::npos) {
     return false;
   }
   return unit_line(a, "A = ") && unit_line(b, "B = ");

@@ -41,11 +41,10 @@ bool unit_operating(std::string_view body);
 // only the bits its items have, never an item's fault bit with its not-available bit.
 bool switch_faults(std::string_view body);
 bool unit_faults(std::string_view body);
-// A transceiver's identification, "TRX-4400 SW_<digits>.<digits>": the frequency step is
-// read from it.
+// A transceiver's identification: printable, beginning with "TRX-4400".
 bool unit_id(std::string_view body);
-// The switch unit's: "- " its own text, then "A = " and "B = " lines, each a transceiver's
-// identification or "None".
+// The switch unit's: "- " its own text (printable, beginning with "SWU-880", without "A" or
+// "B"), then "A = " and "B = " lines, each a transceiver's identification or "None".
 bool switch_id(std::string_view body);
 }  // namespace form
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zeltra {
 
@@ -26,6 +27,10 @@ struct LinkState {
   int last_command_code = 0;
 
   uint8_t no_comm[3] = {1, 1, 1};  // per unit: 0 switch, 1 Unit A, 2 Unit B
+  // Per unit: the identification last taken, whole ("" while the unit has none), and a
+  // different one that waits for a second reply to agree before it is taken.
+  std::string identification[3];
+  std::string identification_candidate[3];
 
   // Poll sequence state.
   uint8_t switch_step = 1;

@@ -195,8 +195,12 @@ TEST_F(StatusPolling, DuplicateAddressIsShownAndNotPolled) {
 TEST_F(StatusPolling, FrequencyStepFollowsTheSoftware) {
   struct Case {
     const char* software;
-    const char* ucf;
-  } cases[] = {{"TRX-4400 SW_2.0", "6175.0"}, {"TRX-4400 SW_1.6", "6175.0"}};
+    bool step_one;  // 1 MHz a count
+  } cases[] = {{"TRX-4400 SW_2.0", true},
+               {"TRX-4400 SW_1.6", false},
+               // a suffix or a trailing blank is the unit's own: it is polled all the same
+               {"TRX-4400 SW_2.0 REV B", true},
+               {"TRX-4400 SW_1.6 ", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.software);
     VirtualPlatform v;
@@ -213,11 +217,13 @@ TEST_F(StatusPolling, FrequencyStepFollowsTheSoftware) {
     }
     std::string shown;
     for (int col = 35; col < 41; ++col) shown += static_cast<char>(v.console().cell(7, col).ch);
-    EXPECT_EQ(shown, c.ucf);
+    EXPECT_EQ(shown, "6175.0");
+    std::string header;
+    for (int col = 37; col < 54; ++col) header += static_cast<char>(v.console().cell(2, col).ch);
+    EXPECT_EQ(header, (std::string(c.software) + "    ").substr(0, 17));
     // The count on the line differs: 6175 steps of 1 MHz or 2470 of 2.5 MHz.
     const auto& replies = line.replies_sent();
-    const bool step_one = c.software == std::string("TRX-4400 SW_2.0");
-    const std::string count = step_one ? "181F" : "09A6";
+    const std::string count = c.step_one ? "181F" : "09A6";
     EXPECT_NE(std::find_if(replies.begin(), replies.end(),
                            [&](const std::string& r) {
                              return r.find("PACOS_" + count) != std::string::npos;
@@ -225,6 +231,21 @@ TEST_F(StatusPolling, FrequencyStepFollowsTheSoftware) {
               replies.end());
     v.attach_peer(nullptr);
   }
+}
+
+// A unit whose software changed is shown with its new identification after F6 (the reply is
+// asked for again until two agree), and polled on all along.
+TEST_F(StatusPolling, AChangedIdentificationIsShownAfterF6) {
+  start(true);
+  run_for(30 * kSecond);
+  ASSERT_EQ(text_at(2, 37, 15), "TRX-4400 SW_2.0");
+  equipment().transceiver(sim::UnitId::A).software = "TRX-4400 SW_2.1 B";
+  const std::size_t mark = frames().size();
+  vp.key_at(vp.elapsed_us() + kSecond, keys::kF6);
+  run_for(30 * kSecond);
+  EXPECT_EQ(text_at(2, 37, 17), "TRX-4400 SW_2.1 B");
+  EXPECT_EQ(p.link.no_comm[1], 0);
+  EXPECT_NE(find_frame("2/PACOS_", mark), frames().size());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "decode_helpers.h"
+#include "link/identification.h"
 
 namespace zeltra {
 namespace {
@@ -184,6 +185,49 @@ TEST_F(Decoders, TransceiverIdentification) {
   EXPECT_STREQ(f.p.screens.unit_id_text[2], "TRX-4400 SW_1.6 E");
 }
 
+// The first identification after "No Communication" is taken for its form alone; a different
+// one only when the reply after it agrees, so that one garbled reply changes no header.
+TEST_F(Decoders, ADifferentIdentificationIsTakenWhenTwoRepliesInARowAgree) {
+  struct Step {
+    const char* reply;  // Unit A's identification reply, or "" for a time-out of Unit A
+    const char* shown;
+  } steps[] = {
+      {">2/ET_TRX-4400 SW_2.0 B\r]", "TRX-4400 SW_2.0 B"},
+      {">2/ET_TRX-4400 SW_2.9 B\r]", "TRX-4400 SW_2.0 B"},
+      {">2/ET_TRX-4400 SW_2.0 B\r]", "TRX-4400 SW_2.0 B"},
+      {">2/ET_TRX-4400 SW_2.9 B\r]", "TRX-4400 SW_2.0 B"},
+      {">2/ET_TRX-4400 SW_2.6 B\r]", "TRX-4400 SW_2.0 B"},
+      {">2/ET_TRX-4400 SW_2.6 B\r]", "TRX-4400 SW_2.6 B"},
+      {"", "No Communication "},
+      {">2/ET_TRX-4400 SW_1.6\r]", "TRX-4400 SW_1.6"},
+  };
+  for (const Step& s : steps) {
+    if (*s.reply == '\0') {
+      forget_identification(f.p, kUnitA);
+      std::strcpy(f.p.screens.unit_id_text[1], "No Communication ");
+    } else {
+      reply(f, 5, 1, s.reply);
+    }
+    EXPECT_STREQ(f.p.screens.unit_id_text[1], s.shown) << s.reply;
+    EXPECT_EQ(identification_unconfirmed(f.p, kUnitA), std::string(s.reply).find(s.shown) == std::string::npos && *s.reply != '\0') << s.reply;
+  }
+}
+
+// The switch unit's reply carries three identifications; each is weighed on its own.
+TEST_F(Decoders, SwitchIdentificationWeighsEachUnitOnItsOwn) {
+  reply(f, 1, 0, kSwitchId);
+  reply(f, 1, 0, ">1/ET_\r- SWU-880 SW_1.5\rA = TRX-4400 SW_2.0\rB = TRX-4400 SW_2.1\r]");
+  EXPECT_STREQ(f.p.screens.unit_id_text[0], "SWU-880 SW_1.4");
+  EXPECT_STREQ(f.p.screens.unit_id_text[1], "TRX-4400 SW_2.0");
+  EXPECT_STREQ(f.p.screens.unit_id_text[2], "TRX-4400 SW_2.0");
+  EXPECT_TRUE(identification_unconfirmed(f.p, kSwitchUnit));
+  EXPECT_FALSE(identification_unconfirmed(f.p, kUnitA));
+  EXPECT_TRUE(identification_unconfirmed(f.p, kUnitB));
+  reply(f, 9, 2, ">3/ET_TRX-4400 SW_2.1\r]");
+  EXPECT_STREQ(f.p.screens.unit_id_text[2], "TRX-4400 SW_2.1");
+  EXPECT_STREQ(f.p.screens.unit_id_text[0], "SWU-880 SW_1.4");
+}
+
 TEST_F(Decoders, TransceiverOperatingExample) {
   reply(f, 5, 1, ">2/ET_TRX-4400 SW_2.0\r]");
   reply(f, 6, 1, ">2/PACOS_181F0F6E7D1942\r]");
@@ -207,10 +251,14 @@ TEST_F(Decoders, FrequencyStepFollowsEitherIdentification) {
       {"No Communication ", "TRX-4400 SW_2.0", "100.0"},
       {"TRX-4400 SW_1.6", "TRX-4400 SW_1.6", "250.0"},
       {"No Communication ", "No Communication ", "250.0"},
+      // the version is read from the whole identification, past the header's 17 characters
+      {"TRX-4400 REV B SW_2.0", "", "100.0"},
+      {"TRX-4400 SW_2.01 B", "", "100.0"},
+      {"TRX-4400 SW_12.0", "TRX-4400", "250.0"},
   };
   for (const Case& c : cases) {
-    std::strcpy(f.p.screens.unit_id_text[1], c.id_a);
-    std::strcpy(f.p.screens.unit_id_text[2], c.id_b);
+    f.p.link.identification[1] = c.id_a;
+    f.p.link.identification[2] = c.id_b;
     reply(f, 10, 2, ">3/PACOS_00640064FFFF88\r]");
     EXPECT_EQ(status(f, 2, 0), c.shown) << c.id_a << " / " << c.id_b;
     EXPECT_EQ(status(f, 2, 3), c.shown);
