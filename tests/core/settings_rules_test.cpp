@@ -48,6 +48,7 @@ struct LineCase {
   int addr, com, br, ps, display;
   const char* baud;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 // Start values that no rule produces by itself, so "kept" shows.
 Config marked() {

@@ -96,6 +96,7 @@ struct OrderCase {
   Parity parity;
   std::size_t probes;  // the answered one included
 };
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 class ProbeOrderCase : public Acquire, public ::testing::WithParamInterface<OrderCase> {};
 
@@ -213,6 +214,7 @@ struct ParityCase {
   Parity port_parity;
   int data_bits;
 };
+void PrintTo(const ParityCase& c, std::ostream* os) { *os << c.text; }
 
 class ParityFollowed : public Acquire, public ::testing::WithParamInterface<ParityCase> {};
 
@@ -490,6 +492,7 @@ struct ReportCase {
   const char* rate;
   const char* parity;
 };
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 
 class PortReport : public Acquire, public ::testing::WithParamInterface<ReportCase> {};
 

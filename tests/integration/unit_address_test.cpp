@@ -25,6 +25,7 @@ struct AddressCase {
   int user_addr;
   bool redundant;
 };
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
 class UnitAddress : public ProgramOnTheLine, public ::testing::WithParamInterface<AddressCase> {};
 

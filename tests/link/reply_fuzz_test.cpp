@@ -3,6 +3,7 @@
 // ZELTRA_FUZZ_COUNT sets the number of replies, ZELTRA_FUZZ_SEED the seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -87,21 +88,28 @@ void collect_and_dispatch(Program& p, std::mt19937& rng, const std::string& byte
     if (p.core.reply_complete) {
       p.core.reply_complete = 0;
       dispatch_reply(p);
+      // Whatever the reply held, dispatch leaves the buffer empty for the next one.
+      ASSERT_EQ(p.core.reply_buffer[0], '\0');
+      ASSERT_EQ(p.core.reply_write_pos, 0u);
     }
   }
 }
 
-void check_bounds(Program& p) {
-  for (const auto* table : {&p.screens.status_fields}) {
-    for (const FieldDesc& f : *table) {
-      ASSERT_LT(strnlen(f.value, FieldDesc::kValueSize), f.capacity > 0 ? std::size_t{f.capacity} : 1u);
-    }
+// Every field's text ends within its capacity (a field without one, capacity 0, stays empty),
+// on all three pages, and every unit header text within its buffer.
+template <typename Table>
+void check_fields(const Table& table) {
+  for (const FieldDesc& f : table) {
+    ASSERT_LT(strnlen(f.value, FieldDesc::kValueSize), std::max<std::size_t>(f.capacity, 1))
+        << "field at row " << f.row << " column " << f.col;
   }
-  for (const FieldDesc& f : p.screens.comm_fields)
-    ASSERT_LT(strnlen(f.value, FieldDesc::kValueSize), FieldDesc::kValueSize);
+}
+
+void check_bounds(Program& p) {
+  check_fields(p.screens.status_fields);
+  check_fields(p.screens.preselect_fields);
+  check_fields(p.screens.comm_fields);
   for (const auto& id : p.screens.unit_id_text) ASSERT_LT(strnlen(id, kUnitIdSize), kUnitIdSize);
-  ASSERT_EQ(p.core.reply_buffer[0], '\0');
-  ASSERT_EQ(p.core.reply_write_pos, 0u);
 }
 
 TEST(ReplyFuzz, RandomAndMutatedRepliesStayInBounds) {
@@ -126,14 +134,14 @@ TEST(ReplyFuzz, RandomAndMutatedRepliesStayInBounds) {
       if (rng() % 2) r += ']';
     }
     collect_and_dispatch(p, rng, r);
-    // A reply cut short is dropped, as a time-out would leave it.
-    p.core.reply_buffer[0] = '\0';
-    p.core.reply_write_pos = 0;
-    check_bounds(p);
+    if (!HasFatalFailure()) check_bounds(p);
     if (HasFatalFailure()) {
       ADD_FAILURE() << "seed " << seed << " iteration " << i;
       return;
     }
+    // A reply cut short is dropped, as a time-out would leave it.
+    p.core.reply_buffer[0] = '\0';
+    p.core.reply_write_pos = 0;
     if (p.screens.fault_log.records.size() > 64) init_fault_log(p);
   }
 }

@@ -57,6 +57,7 @@ struct FrameCase {
   std::vector<Rect> rects;
   std::vector<Expect> cells;
 };
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 class FrameCells : public testing::TestWithParam<FrameCase> {};
 

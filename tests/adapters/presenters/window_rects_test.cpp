@@ -17,6 +17,7 @@ struct RectCase {
   CursorMark before, now;
   std::vector<PixelRect> want;
 };
+void PrintTo(const RectCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowRects : public testing::TestWithParam<RectCase> {};
 
