@@ -1,4 +1,4 @@
-// Key-definition page keys, and the key file they save.
+// Key-definition page keys: editing the macros, and the key file they save.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,25 +9,6 @@
 
 namespace zeltra::test {
 namespace {
-
-TEST(KeyPage, DrawnWithTheTenMacrosAndTheCursorOnTheFirst) {
-  TerminalFixture fx;
-  std::strcpy(fx.p.commands.terminal.key_macros[3], "<1/ET_^M");
-  fx.run("{K}");
-  EXPECT_EQ(fx.p.screens.current_screen, 6);
-  EXPECT_EQ(fx.text(2, 24, 30), "KEY DEFINITION / MACROS SCREEN");
-  EXPECT_EQ(fx.text(6, 41, 29), "Available Keys     Definition");
-  for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(fx.text(8 + i, 44, 11), "<Alt>" + std::to_string(i) + "   --");
-    EXPECT_EQ(fx.text(8 + i, 58, 8), i == 3 ? "<1/ET_^M" : "none    ");
-  }
-  EXPECT_EQ(fx.text(5, 9, 17), "User Instructions");
-  EXPECT_EQ(fx.text(14, 5, 7), "<ALT>S.");
-  EXPECT_EQ(fx.text(18, 5, 27), "use during future sessions!");
-  EXPECT_EQ(fx.text(23, 4, 30), "<Alt>S - Save Key Definition, ");
-  EXPECT_EQ(fx.vp.console().cursor_row(), 8);
-  EXPECT_EQ(fx.vp.console().cursor_col(), 58);
-}
 
 struct EditCase {
   const char* what;

@@ -3,20 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "link/replies.h"
 #include "state/settings_file.h"
-#include "terminal_fixture.h"
+#include "terminal_page_fixture.h"
 
 namespace zeltra::test {
 namespace {
-
-void receive(Program& p, std::string_view reply) {
-  for (const char c : reply) store_received_byte(p.core, static_cast<uint8_t>(c));
-  dispatch_reply(p);
-}
 
 struct PortCase {
   const char* reply;
@@ -56,8 +48,8 @@ TEST(TerminalReply, PortFollowsOnlyAConfirmationFromItsPartner) {
   };
   for (const PortCase& c : cases) {
     SCOPED_TRACE(c.reply);
-    TerminalFixture fx;
-    receive(fx.p, c.reply);
+    TerminalPageFixture fx;
+    receive_reply(fx.p, c.reply);
     const LineSettings s = fx.vp.serial().line_settings();
     EXPECT_EQ(s.baud, c.baud);
     EXPECT_EQ(s.parity, c.parity);
@@ -78,10 +70,10 @@ TEST(TerminalReply, PortFollowsOnlyAConfirmationFromItsPartner) {
 }
 
 TEST(TerminalReply, SingleSetUpFollowsTheTransceiver) {
-  TerminalFixture fx;
+  TerminalPageFixture fx;
   fx.p.core.config.redundant_flag = 0;
   fx.p.core.config.user_addr = 7;
-  receive(fx.p, ">7/BR_600\r]");
+  receive_reply(fx.p, ">7/BR_600\r]");
   EXPECT_EQ(fx.vp.serial().line_settings().baud, 600);
   EXPECT_EQ(fx.p.core.config.user_br, 4);
 }
@@ -102,8 +94,8 @@ TEST(TerminalReply, EchoInTheTypingWindow) {
   };
   for (const EchoCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TerminalFixture fx;
-    receive(fx.p, c.reply);
+    TerminalPageFixture fx;
+    receive_reply(fx.p, c.reply);
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       std::string want = c.rows[i];
       want.resize(20, ' ');
@@ -113,35 +105,21 @@ TEST(TerminalReply, EchoInTheTypingWindow) {
 }
 
 TEST(TerminalReply, LastLineScrollsTheWindow) {
-  TerminalFixture fx;
+  TerminalPageFixture fx;
   for (char c = 'a'; c < 'a' + 20; ++c) {
     const char line[] = {'>', c, '\r'};
-    receive(fx.p, std::string_view(line, sizeof line));
+    receive_reply(fx.p, std::string_view(line, sizeof line));
   }
   // Twenty lines written: the cursor on the window's last line (row 23).
   EXPECT_EQ(fx.vp.console().cursor_row(), 23);
   EXPECT_EQ(fx.text(3, 5, 2), ">a");
-  receive(fx.p, ">LAST\r]");
+  receive_reply(fx.p, ">LAST\r]");
   EXPECT_EQ(fx.text(3, 5, 2), ">b");  // one line up
   EXPECT_EQ(fx.text(22, 5, 5), ">LAST");
   EXPECT_EQ(fx.text(23, 5, 1), "]");
   EXPECT_EQ(fx.vp.console().cursor_row(), 23);
   // The panel beside the window does not move.
   EXPECT_EQ(fx.text(3, 60, 13), "Communication");
-}
-
-TEST(TerminalReply, AReplyNeverClosesAnOpenListAndIsWrittenWhereTheTypingIs) {
-  TerminalFixture fx;
-  fx.run("{B}{D}{D}");
-  receive(fx.p, ">1/BR_9600\r]");
-  EXPECT_TRUE(fx.p.commands.terminal.baud_select_open);
-  EXPECT_EQ(fx.baud_marks(), "2400");  // the open list keeps its mark
-  EXPECT_EQ(fx.text(3, 5, 10), ">1/BR_9600");
-  EXPECT_EQ(fx.vp.console().cursor_row(), 9);  // back on the list's mark
-  EXPECT_EQ(fx.vp.console().cursor_col(), 69);
-  fx.run("\r");
-  EXPECT_EQ(fx.sent(), "<1/BR_2400\r");
-  EXPECT_EQ(fx.text(4, 5, 11), "]<1/BR_2400");
 }
 
 }  // namespace

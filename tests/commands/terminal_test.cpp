@@ -162,6 +162,20 @@ TEST(TerminalLists, PageKeysAreRefusedWhileAListIsOpen) {
   EXPECT_EQ(fx.p.core.exit_requested, 1);
 }
 
+TEST(TerminalReply, AReplyNeverClosesAnOpenListAndIsWrittenWhereTheTypingIs) {
+  TerminalFixture fx;
+  fx.run("{B}{D}{D}");
+  receive_reply(fx.p, ">1/BR_9600\r]");
+  EXPECT_TRUE(fx.p.commands.terminal.baud_select_open);
+  EXPECT_EQ(fx.baud_marks(), "2400");  // the open list keeps its mark
+  EXPECT_EQ(fx.text(3, 5, 10), ">1/BR_9600");
+  EXPECT_EQ(fx.vp.console().cursor_row(), 9);  // back on the list's mark
+  EXPECT_EQ(fx.vp.console().cursor_col(), 69);
+  fx.run("\r");
+  EXPECT_EQ(fx.sent(), "<1/BR_2400\r");
+  EXPECT_EQ(fx.text(4, 5, 11), "]<1/BR_2400");
+}
+
 TEST(TerminalPage, DrawnWithItsListsAndHelp) {
   TerminalFixture fx;
   EXPECT_EQ(fx.text(1, 20, 39), "REDUNDANT CONFIGURATION - TERMINAL MODE");

@@ -1,23 +1,32 @@
 // The banner's picture and its wait.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <memory>
+#include <string>
 
-#include "adapters/headless.h"
-#include "core/colours.h"
-#include "core_fixture.h"
 #include "platform/keys.h"
 #include "screens/banner.h"
+#include "screens_fixture.h"
+#include "virtual/virtual_platform.h"
 
-namespace zeltra::testing {
+namespace zeltra::test {
 namespace {
 
-class Banner : public InTempDir {
+constexpr int64_t kSecond = 1'000'000;
+
+class Banner : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InTempDir::SetUp();
-    set_colour_roles(*p);
+  void SetUp() override { standard_colours(p->core.colours); }
+  // The text of `n` cells from (row, col), a blank where a cell holds no text.
+  std::string text_at(int row, int col, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+      const Cell& cell = vp.console().cell(row, col + i);
+      s += cell.text ? static_cast<char>(cell.ch) : ' ';
+    }
+    return s;
   }
+  TempDir dir;
   VirtualPlatform vp;
   std::unique_ptr<Program> p = std::make_unique<Program>(vp);
 };
@@ -44,14 +53,11 @@ TEST_F(Banner, FramesLogoAndTextsStandWhereTheyBelong) {
   }
   EXPECT_GT(logo_pixels, 10000);
   EXPECT_EQ(c.pixel(370, 125), col.back_colour) << "the ring's counter is cut out";
-  EXPECT_EQ(text_at(c, 20, 30, 19), "ZELTRA  Version 1.7");
-  EXPECT_EQ(text_at(c, 27, 25, 32), "Strike any key when ready . . . ");
+  EXPECT_EQ(text_at(20, 30, 19), "ZELTRA  Version 1.7");
+  EXPECT_EQ(text_at(27, 25, 32), "Strike any key when ready . . . ");
   EXPECT_EQ(c.cell(27, 25).colour, col.select_colour);
   for (int row = 22; row <= 26; ++row) {
     EXPECT_TRUE(c.cell(row, 20).text) << row;
-  }
-  if (const char* out = std::getenv("ZELTRA_BANNER_PNG")) {
-    EXPECT_TRUE(write_png(c, out));
   }
 }
 
@@ -71,4 +77,4 @@ TEST_F(Banner, EndsAfterNineHalfSecondsOrAtAKey) {
 }
 
 }  // namespace
-}  // namespace zeltra::testing
+}  // namespace zeltra::test

@@ -4,18 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "state/settings_file.h"
-#include "core_fixture.h"
+#include "support/temp_dir.h"
+#include "virtual/virtual_platform.h"
 
-namespace zeltra::testing {
+namespace zeltra::test {
 namespace {
 
-class PortSettings : public InTempDir {
+class PortSettings : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(vp.serial().open(0), 0);
     p.core.config.redundant_flag = 1;
     p.core.config.baud_text = "9600";
   }
+  TempDir dir;
   VirtualPlatform vp;
   Program p{vp};
 };
@@ -46,7 +48,7 @@ TEST_F(PortSettings, PortConfigurationAndFileFollowTogether) {
     EXPECT_EQ(line.data_bits, c.data_bits);
     EXPECT_EQ(line.stop_bits, 2);
     EXPECT_EQ(p.core.config.baud_text, c.baud_text);
-    EXPECT_EQ(read_file(kSettingsFile), c.ini);
+    EXPECT_EQ(file_text(kSettingsFile), c.ini);
   }
 }
 
@@ -60,4 +62,4 @@ TEST_F(PortSettings, BaudIndexOutsideTheTableKeepsTheRate) {
 }
 
 }  // namespace
-}  // namespace zeltra::testing
+}  // namespace zeltra::test

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -34,5 +36,13 @@ class TempDir {
   std::filesystem::path old_;
   std::filesystem::path dir_;
 };
+
+// The whole of a file, "" when there is none.
+inline std::string file_text(const std::string& name) {
+  std::ifstream f(name, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
 
 }  // namespace zeltra::test
