@@ -10,7 +10,7 @@
 #include "link/polls.h"
 #include "link/port_settings.h"
 #include "link/reception.h"
-#include "link/reply_forms.h"
+#include "link/reply_kinds.h"
 #include "screens/console.h"
 #include "screens/refresh.h"
 #include "state/edit_copies.h"
@@ -103,7 +103,7 @@ void read_switch_record(Program& p, AcquireSpot spot, const ProbePoint& at) {
   if (!run_exchange(p, spot, probe_timeout_ticks(at.b), KeyRule::AfterReply)) return;
   const std::string_view reply = reply_text(p);
   // Read only in the form the decoder reads, as the polls' replies are.
-  if (!has_reply_form(reply, "PACOS_", value_form(ReplyKind::SwitchOperating))) return;
+  if (!has_reply_form(reply, "PACOS_", reply_kind_info(ReplyKind::SwitchOperating).form)) return;
   decode::make_copy(p);
   decode_switch_operating(p);
   const int select = p.core.colours.select_colour;

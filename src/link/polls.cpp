@@ -1,6 +1,7 @@
 #include "link/polls.h"
 
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "link/frames.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kSwitchLastStep = 5;
 constexpr int kUnitStatusLastStep = 6;
-constexpr int kUnitCommLastStep = 10;
 
 uint8_t& step_of(Program& p, int unit) {
   if (unit == kSwitchUnit) return p.link.switch_step;
@@ -152,32 +152,25 @@ void poll_unit_preselect(Program& p, int unit) {
   close_slot(p, unit);
 }
 
-void poll_unit_comm(Program& p, int unit) {
-  const int step = advance_step(p, unit, kUnitCommLastStep);
+// The comm/util page's polls after the identification, in the order they go out; the last
+// one closes the unit's slot. A new comm/util poll is a mnemonic here (and its row in the
+// command table).
+constexpr std::string_view kSwitchCommPolls[] = {"ASR_", "BR_", "PS_", "LM_"};
+constexpr std::string_view kUnitCommPolls[] = {"AS_",  "BR_",  "PS_",  "LM_", "RFJ_",
+                                               "RSW_", "LFE_", "LPE_", "XFE_"};
+
+// Step 1 asks for the identification, steps 2 on send the list in turn.
+void poll_comm(Program& p, int unit, std::span<const std::string_view> polls) {
+  const int last_step = static_cast<int>(polls.size()) + 1;
+  const int step = advance_step(p, unit, last_step);
   start_call(p, kCommScreen);
   if (step == 1) {
     send(p, unit, "ET_");
     first_pass_rule(p, unit);
     return;
   }
-  if (held(p, unit)) {
-    if (step == kUnitCommLastStep) close_slot(p, unit);
-    return;
-  }
-  switch (step) {
-    case 2: send(p, unit, "AS_"); break;
-    case 3: send(p, unit, "BR_"); break;
-    case 4: send(p, unit, "PS_"); break;
-    case 5: send(p, unit, "LM_"); break;
-    case 6: send(p, unit, "RFJ_"); break;
-    case 7: send(p, unit, "RSW_"); break;
-    case 8: send(p, unit, "LFE_"); break;
-    case 9: send(p, unit, "LPE_"); break;
-    default:
-      send(p, unit, "XFE_");
-      close_slot(p, unit);
-      break;
-  }
+  if (!held(p, unit)) send(p, unit, polls[static_cast<std::size_t>(step - 2)]);
+  if (step == last_step) close_slot(p, unit);
 }
 
 }  // namespace
@@ -214,31 +207,9 @@ void poll_unit_b_status(Program& p) { poll_unit_status(p, 2); }
 void poll_unit_a_preselect(Program& p) { poll_unit_preselect(p, 1); }
 void poll_unit_b_preselect(Program& p) { poll_unit_preselect(p, 2); }
 
-void poll_switch_comm(Program& p) {
-  const int step = advance_step(p, kSwitchUnit, kSwitchLastStep);
-  start_call(p, kCommScreen);
-  if (step == 1) {
-    send(p, kSwitchUnit, "ET_");
-    first_pass_rule(p, kSwitchUnit);
-    return;
-  }
-  if (held(p, kSwitchUnit)) {
-    if (step == kSwitchLastStep) close_slot(p, kSwitchUnit);
-    return;
-  }
-  switch (step) {
-    case 2: send(p, kSwitchUnit, "ASR_"); break;
-    case 3: send(p, kSwitchUnit, "BR_"); break;
-    case 4: send(p, kSwitchUnit, "PS_"); break;
-    default:
-      send(p, kSwitchUnit, "LM_");
-      close_slot(p, kSwitchUnit);
-      break;
-  }
-}
-
-void poll_unit_a_comm(Program& p) { poll_unit_comm(p, 1); }
-void poll_unit_b_comm(Program& p) { poll_unit_comm(p, 2); }
+void poll_switch_comm(Program& p) { poll_comm(p, kSwitchUnit, kSwitchCommPolls); }
+void poll_unit_a_comm(Program& p) { poll_comm(p, kUnitA, kUnitCommPolls); }
+void poll_unit_b_comm(Program& p) { poll_comm(p, kUnitB, kUnitCommPolls); }
 
 // Re-reads run only on the status screen: elsewhere their replies would be dropped and the
 // last call would leave the keyboard locked with nothing outstanding to unlock it. A pending

@@ -5,8 +5,8 @@
 
 #include "link/confirmation.h"
 #include "link/decode_support.h"
-#include "link/decoders.h"
 #include "link/reply_forms.h"
+#include "link/reply_kinds.h"
 #include "link/reception.h"
 #include "link/terminal_reply.h"
 #include "screens/refresh.h"
@@ -19,39 +19,11 @@ namespace {
 
 void empty_tx_buffer(Program& p) { p.link.tx_buffer[0] = '\0'; }
 
-// The decoder of what a reply holds.
-void (*decoder_of(ReplyKind kind))(Program&) {
-  switch (kind) {
-    case ReplyKind::None: return nullptr;
-    case ReplyKind::SwitchId: return decode_switch_id;
-    case ReplyKind::SwitchOperating: return decode_switch_operating;
-    case ReplyKind::SwitchMonitor: return decode_switch_monitor;
-    case ReplyKind::SwitchFaults: return decode_switch_faults;
-    case ReplyKind::UnitIdA: return decode_unit_id_a;
-    case ReplyKind::UnitIdB: return decode_unit_id_b;
-    case ReplyKind::UnitOperating: return decode_unit_operating;
-    case ReplyKind::UnitMonitor: return decode_unit_monitor;
-    case ReplyKind::UnitFaults: return decode_unit_faults;
-    case ReplyKind::Preselects: return decode_preselects;
-    case ReplyKind::Address: return decode_address;
-    case ReplyKind::Baud: return decode_baud;
-    case ReplyKind::Parity: return decode_parity;
-    case ReplyKind::Lock: return decode_lock;
-    case ReplyKind::Rfj: return decode_rfj;
-    case ReplyKind::Rsw: return decode_rsw;
-    case ReplyKind::Lfe: return decode_lfe;
-    case ReplyKind::Lpe: return decode_lpe;
-    case ReplyKind::Xfe: return decode_xfe;
-    case ReplyKind::Programmed: return decode_programmed;
-  }
-  return nullptr;
-}
-
 // A reply without the form its decoder reads is taken as an error reply: nothing changes.
 bool has_its_form(Program& p) {
   const CommandInfo* command = command_info(p.link.last_command_code);
   if (command == nullptr) return true;
-  return has_reply_form(reply_text(p), command->mnemonic, value_form(command->reply));
+  return has_reply_form(reply_text(p), command->mnemonic, reply_kind_info(command->reply).form);
 }
 
 void redraw(Program& p, Redraw r) {
@@ -79,7 +51,7 @@ void decode_poll_reply(Program& p) {
   // unlocks and empties.
   const CommandInfo* command = command_info(p.link.last_command_code);
   if (command == nullptr) return;
-  void (*decode)(Program&) = decoder_of(command->reply);
+  void (*decode)(Program&) = reply_kind_info(command->reply).decode;
   if (decode == nullptr) return;
   decode(p);
   redraw(p, command->redraw);

@@ -43,32 +43,6 @@ bool unit_line(std::string_view line, std::string_view mark) {
 
 }  // namespace
 
-ValueForm value_form(ReplyKind kind) {
-  switch (kind) {
-    case ReplyKind::SwitchId: return {form::switch_id};
-    case ReplyKind::SwitchOperating: return {form::switch_operating};
-    case ReplyKind::SwitchMonitor: return {form::hex<8>};
-    case ReplyKind::SwitchFaults: return {form::switch_faults, true};
-    case ReplyKind::UnitIdA:
-    case ReplyKind::UnitIdB: return {form::unit_id};
-    case ReplyKind::UnitOperating: return {form::unit_operating};
-    case ReplyKind::UnitMonitor: return {form::hex<16>};
-    case ReplyKind::UnitFaults: return {form::unit_faults, true};
-    case ReplyKind::Preselects: return {form::preselects};
-    case ReplyKind::Programmed: return {form::programmed};
-    case ReplyKind::Address: return {form::address};
-    case ReplyKind::Baud: return {form::baud_rate};
-    case ReplyKind::Parity: return {form::parity};
-    case ReplyKind::Lock: return {form::lock};
-    case ReplyKind::Rfj: return {form::byte_number};
-    case ReplyKind::Rsw: return {form::rsw};
-    case ReplyKind::Lfe:
-    case ReplyKind::Lpe:
-    case ReplyKind::Xfe: return {form::on_off};
-    default: return {};
-  }
-}
-
 bool has_reply_form(std::string_view reply, std::string_view mnemonic, const ValueForm& value) {
   // The echo: ">" address "/" mnemonic.
   const std::size_t slash = reply.find('/');

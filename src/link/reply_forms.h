@@ -17,10 +17,6 @@ struct ValueForm {
   bool binary = false;         // the value's characters are bit sets, not text
 };
 
-// The value form of each kind of reply (the command table names the kind). A kind without
-// one takes any printable text: its decoder reads it by its own rules.
-ValueForm value_form(ReplyKind kind);
-
 // True when `reply` (the decode copy) has the form: ">" decimal address "/" `mnemonic`,
 // then a value that passes its check, characters printable apart from CR and LF (the bit
 // set characters of a binary value are left to its check). An error reply ("?" right after

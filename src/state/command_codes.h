@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -37,7 +38,9 @@ enum class ReplyKind : uint8_t {
   Lpe,
   Xfe,
   Programmed,  // the transceiver's preselect_programmed flags only
+  Count,       // not a kind: how many there are
 };
+constexpr std::size_t kReplyKindCount = static_cast<std::size_t>(ReplyKind::Count);
 
 // The fields that a decoded reply redraws afterwards.
 enum class Redraw : uint8_t {

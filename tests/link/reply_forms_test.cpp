@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decode_helpers.h"
+#include "link/reply_kinds.h"
 #include "link/polls.h"
 
 namespace zeltra {
@@ -109,14 +110,25 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"unit_monitor_not_hex", 7, 1, ">2/PACMS_4B4A5EFEFEFEFE\x7e\x46\r]", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// No kind falls back to taking any text: each but None has its decoder and its form check.
+TEST(ReplyKinds, EveryKindButNoneIsDecodedInItsForm) {
+  EXPECT_EQ(reply_kind_info(ReplyKind::None).decode, nullptr);
+  for (std::size_t i = 1; i < kReplyKindCount; ++i) {
+    const ReplyKindInfo& k = reply_kind_info(static_cast<ReplyKind>(i));
+    EXPECT_EQ(static_cast<std::size_t>(k.kind), i);
+    EXPECT_NE(k.decode, nullptr) << i;
+    EXPECT_NE(k.form.check, nullptr) << i;
+  }
+}
+
 // An error reply keeps its meaning: its echo is checked, its text is left to the decoder.
 TEST(ReplyFormCheck, ErrorRepliesNeedOnlyTheirEcho) {
-  const ValueForm faults = value_form(ReplyKind::SwitchFaults);
+  const ValueForm faults = reply_kind_info(ReplyKind::SwitchFaults).form;
   EXPECT_TRUE(has_reply_form(">1/PACFS_?1 UNKNOWN COMMAND\r]", "PACFS_", faults));
   EXPECT_FALSE(has_reply_form(">1/PACMS_?1 UNKNOWN COMMAND\r]", "PACFS_", faults));
   EXPECT_FALSE(has_reply_form(">1/PACFS_?1 UNKNOWN\x02\r]", "PACFS_", faults));
   // A kind without a value form takes any printable value behind its echo.
-  const ValueForm any = value_form(ReplyKind::None);
+  const ValueForm any = reply_kind_info(ReplyKind::None).form;
   EXPECT_TRUE(has_reply_form(">2/RSW_?5\r]", "RSW_", any));
   EXPECT_TRUE(has_reply_form(">2/BR_9600\r]", "BR_", any));
   EXPECT_FALSE(has_reply_form(">2/BR_96\x80" "0\r]", "BR_", any));
