@@ -1,37 +1,14 @@
 #include "core/schedule.h"
 
-#include <algorithm>
-#include <iterator>
-#include <string_view>
-
 #include "link/identification.h"
 #include "link/polls.h"
-#include "screens/console.h"
+#include "screens/poll_markers.h"
+#include "screens/unit_header.h"
 #include "state/command_codes.h"
 
 namespace zeltra {
 
 namespace {
-
-constexpr std::string_view kMarker = "*Polling*";
-constexpr std::string_view kNoMarker = "         ";
-
-// Writes "*Polling*" at row 24, column `col`, blanking the other marker columns of the
-// screen, without moving the operator's text cursor.
-void show_marker(Program& p, int col) {
-  static constexpr int kStatusCols[] = {9, 43, 69};
-  static constexpr int kOtherCols[] = {9, 35, 61};
-  const int screen = p.screens.current_screen;
-  const int* cols = screen == kStatusScreen ? kStatusCols : kOtherCols;
-  const int colour = p.core.colours.text_colour;
-  for (int i = 0; i < 3; ++i) {
-    if (cols[i] == col) continue;
-    // The pre-select page has no switch column.
-    if (screen == kPreselectScreen && cols[i] == 9) continue;
-    write_at_keeping_cursor(p, 24, cols[i], kNoMarker, colour);
-  }
-  write_at_keeping_cursor(p, 24, col, kMarker, colour);
-}
 
 void skip_switch_slot(Program& p) {
   p.core.tick_counter = static_cast<int8_t>(p.core.unit_a_slot_start);
@@ -40,27 +17,23 @@ void skip_switch_slot(Program& p) {
 }
 
 // Single configuration: no Unit B slot, so the cycle wraps at the next tick.
-void end_cycle_early(Program& p, int marker_col) {
+void end_cycle_early(Program& p) {
   p.core.tick_counter = static_cast<int8_t>(p.core.cycle_end - 1);
   p.core.unit_b_slot_done = 1;
   p.core.switch_slot_done = 0;
-  write_at_keeping_cursor(p, 24, marker_col, kNoMarker, p.core.colours.text_colour);
+  clear_poll_marker(p, kUnitA);
 }
 
 struct ScreenPolls {
   void (*switch_poll)(Program&);  // nullptr: the slot is always skipped
   void (*unit_a_poll)(Program&);
   void (*unit_b_poll)(Program&);
-  int switch_col, unit_a_col, unit_b_col;
 };
 
 const ScreenPolls& polls_of(int screen) {
-  static const ScreenPolls kStatus{poll_switch_status, poll_unit_a_status, poll_unit_b_status,
-                                   9, 43, 69};
-  static const ScreenPolls kPreselect{nullptr, poll_unit_a_preselect, poll_unit_b_preselect,
-                                      9, 35, 61};
-  static const ScreenPolls kComm{poll_switch_comm, poll_unit_a_comm, poll_unit_b_comm,
-                                 9, 35, 61};
+  static const ScreenPolls kStatus{poll_switch_status, poll_unit_a_status, poll_unit_b_status};
+  static const ScreenPolls kPreselect{nullptr, poll_unit_a_preselect, poll_unit_b_preselect};
+  static const ScreenPolls kComm{poll_switch_comm, poll_unit_a_comm, poll_unit_b_comm};
   return screen == kStatusScreen ? kStatus : screen == kPreselectScreen ? kPreselect : kComm;
 }
 
@@ -98,7 +71,7 @@ bool run_poll_schedule(Program& p) {
   if (t < c.unit_a_slot_start && c.switch_slot_done == 0) {
     c.polled_unit = kSwitchUnit;
     if (redundant(p) && polls.switch_poll != nullptr) {
-      show_marker(p, polls.switch_col);
+      show_poll_marker(p, kSwitchUnit);
       polls.switch_poll(p);
     } else {
       skip_switch_slot(p);
@@ -107,17 +80,17 @@ bool run_poll_schedule(Program& p) {
   }
   if (t >= c.unit_a_slot_start && c.unit_a_slot_done == 0) {
     c.polled_unit = kUnitA;
-    show_marker(p, polls.unit_a_col);
+    show_poll_marker(p, kUnitA);
     polls.unit_a_poll(p);
     return true;
   }
   if (t >= c.unit_b_slot_start && c.unit_b_slot_done == 0) {
     c.polled_unit = kUnitB;
     if (redundant(p)) {
-      show_marker(p, polls.unit_b_col);
+      show_poll_marker(p, kUnitB);
       polls.unit_b_poll(p);
     } else {
-      end_cycle_early(p, polls.unit_a_col);
+      end_cycle_early(p);
     }
     return true;
   }
@@ -136,15 +109,11 @@ void mark_silent_unit(Program& p) {
   const int unit = command->unit;
   set_schedule_thresholds(p);
 
-  static constexpr int kColumns[] = {7, 37, 63};
-  static constexpr char kText[] = "No Communication ";
-  static_assert(sizeof kText <= kUnitIdSize);
   const int next_slot[] = {p.core.unit_a_slot_start, p.core.unit_b_slot_start, p.core.cycle_end};
   p.link.no_comm[unit] = 1;
   forget_identification(p, unit);
-  std::copy(std::begin(kText), std::end(kText), p.screens.unit_id_text[unit]);
   p.core.tick_counter = static_cast<int8_t>(next_slot[unit]);
-  write_at_keeping_cursor(p, 2, kColumns[unit], kText, p.core.colours.alarm_colour);
+  show_no_communication(p, unit);
 }
 
 }  // namespace zeltra

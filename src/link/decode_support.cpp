@@ -4,6 +4,7 @@
 
 #include "link/conversions.h"
 #include "link/reception.h"
+#include "screens/unit_header.h"
 
 namespace zeltra::decode {
 
@@ -31,15 +32,7 @@ void show_unit_id(Program& p, int unit, std::string_view text) {
   const std::size_t n = text.size() < kUnitIdSize - 1 ? text.size() : kUnitIdSize - 1;
   if (n > 0) std::memmove(id, text.data(), n);
   id[n] = '\0';
-
-  static constexpr int kHeaderCol[3] = {7, 37, 63};
-  Console& c = p.platform.console();
-  const TextPos saved = c.get_text_position();
-  c.set_text_position(2, kHeaderCol[unit]);
-  c.write_text("                 ");
-  c.set_text_position(2, kHeaderCol[unit]);
-  c.write_text(std::string_view(id, n));
-  c.set_text_position(saved.row, saved.col);
+  zeltra::show_unit_id(p, unit);
 }
 
 }  // namespace zeltra::decode

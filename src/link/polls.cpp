@@ -6,8 +6,8 @@
 
 #include "link/frames.h"
 #include "link/identification.h"
-#include "screens/console.h"
 #include "screens/cursor_pause.h"
+#include "screens/unit_header.h"
 #include "state/command_codes.h"
 #include "state/fields.h"
 
@@ -102,8 +102,7 @@ bool duplicate_address(Program& p, int unit) {
   const int other = unit == kUnitA ? kUnitB : kUnitA;
   const std::string_view own = address_text(p, unit);
   if (own != address_text(p, kSwitchUnit) && own != address_text(p, other)) return false;
-  write_at_keeping_cursor(p, 2, unit == kUnitA ? 37 : 63, "Duplicate Address",
-                          p.core.colours.alarm_colour);
+  show_duplicate_address(p, unit);
   p.link.no_comm[unit] = 1;
   close_slot(p, unit);
   return true;

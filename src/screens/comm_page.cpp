@@ -1,5 +1,6 @@
 #include "screens/console.h"
 #include "screens/furniture.h"
+#include "screens/unit_header.h"
 #include "screens/pages.h"
 #include "screens/refresh.h"
 #include "state/fields.h"

@@ -1,6 +1,5 @@
 #include "screens/furniture.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "screens/console.h"
@@ -25,28 +24,6 @@ void draw_title(Program& p, const char* redundant_title, int redundant_col, cons
     write_at(p, 1, redundant_col, redundant_title);
   } else {
     write_at(p, 1, single_col, single_title);
-  }
-}
-
-void draw_unit_header_line(Program& p) {
-  const Colours& colours = p.core.colours;
-  const auto& ids = p.screens.unit_id_text;
-  char line[32];
-  // The texts are bounded by their buffers; a missing terminator must not run the read on.
-  auto id = [&](int unit) {
-    return std::string_view(ids[unit], strnlen(ids[unit], kUnitIdSize));
-  };
-  if (redundant(p)) {
-    write_at(p, 2, 7, id(0), colours.text_colour);
-    std::snprintf(line, sizeof line, "UNIT A: %.*s", static_cast<int>(id(1).size()), id(1).data());
-    write_at(p, 2, 29, line, colours.text_colour);
-    std::snprintf(line, sizeof line, "UNIT B: %.*s", static_cast<int>(id(2).size()), id(2).data());
-    write_at(p, 2, 55, line, colours.text_colour);
-  } else {
-    write_at(p, 2, 7, "  Not In Use", colours.dim_colour);
-    write_at(p, 2, 55, "      Not In Use", colours.dim_colour);
-    std::snprintf(line, sizeof line, "UNIT A: %.*s", static_cast<int>(id(1).size()), id(1).data());
-    write_at(p, 2, 29, line, colours.text_colour);
   }
 }
 

@@ -8,8 +8,6 @@ void draw_three_panel_frame(Program& p);
 // Text window rows 1-27, columns 1-79, and the page title at row 1 for the configuration.
 void draw_title(Program& p, const char* redundant_title, int redundant_col, const char* single_title,
                 int single_col);
-// Row 2: the units' identification texts, or the not-in-use texts of the single set-up.
-void draw_unit_header_line(Program& p);
 void draw_menu_lines(Program& p);
 // Single configuration: the not-in-use texts of the left and right panels.
 void draw_not_in_use_panels(Program& p);

@@ -2,6 +2,7 @@
 
 #include "screens/console.h"
 #include "screens/furniture.h"
+#include "screens/unit_header.h"
 #include "screens/refresh.h"
 #include "state/fields.h"
 
