@@ -29,7 +29,7 @@ struct StatusPage {
   Program p{platform};
   StatusPage() {
     p.core.config.redundant_flag = 1;
-    test::standard_colours(p.core.colours);
+    p.core.colours = kStandardColours;
     init_field_tables(p);
     init_fault_log(p);
     platform.console().set_video_mode(1);

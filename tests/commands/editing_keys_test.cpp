@@ -201,7 +201,7 @@ TEST(ErrFlash, EnterOnAnUneditedFieldShowsErrForAMomentAndSendsNothing) {
     PausePlatform platform;
     Program p{platform};
     p.core.config.redundant_flag = c.redundant;
-    standard_colours(p.core.colours);
+    p.core.colours = kStandardColours;
     init_field_tables(p);
     platform.console().set_video_mode(1);
     p.screens.current_screen = c.screen;

@@ -11,6 +11,7 @@
 
 #include "commands/acquire_probe.h"
 #include "platform/keys.h"
+#include "screens/colours.h"
 #include "virtual/virtual_serial.h"
 #include "program_fixture.h"
 #include "state/fields.h"
@@ -18,7 +19,7 @@
 namespace zeltra::integration {
 namespace {
 
-constexpr int kText = 15, kSelect = 14, kAlarm = 12;
+constexpr int kText = kStandardColours.text_colour, kSelect = kStandardColours.select_colour, kAlarm = kStandardColours.alarm_colour;
 
 using sim::UnitId;
 

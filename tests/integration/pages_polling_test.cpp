@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "screens/colours.h"
 #include "program_fixture.h"
 
 namespace zeltra::integration {
 namespace {
 
-constexpr int kText = 15, kSelect = 14, kDim = 7;
+constexpr int kText = kStandardColours.text_colour, kSelect = kStandardColours.select_colour, kDim = kStandardColours.dim_colour;
 
 struct Expected {
   int row;

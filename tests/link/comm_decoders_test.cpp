@@ -171,12 +171,12 @@ TEST(CommDecoders, TransceiverAddressIsMirroredToTheSwitchUnitOnAChange) {
 
 TEST(CommDecoders, DecodedReplyRedrawsItsUnitColumnOnTheCommPage) {
   LinkFixture f(true);
-  f.p.core.colours.select_colour = 14;
-  f.p.core.colours.dim_colour = 7;
   f.p.screens.current_screen = 3;
   for (auto& field : f.p.screens.comm_fields) field.shown = 1;
   f.platform.console_.set_text_position(10, 20);
 
+  constexpr int kSelect = kStandardColours.select_colour;
+  constexpr int kDim = kStandardColours.dim_colour;
   struct Cell {
     int code;
     int unit;
@@ -186,15 +186,15 @@ TEST(CommDecoders, DecodedReplyRedrawsItsUnitColumnOnTheCommPage) {
     const char* drawn;  // five cells: the blanks then the value
     int colour;
   } cells[] = {
-      {31, 0, ">1/ASR_1\r]", 6, 18, "1    ", 14},
-      {32, 0, ">1/BR_4800\r]", 7, 18, "4800 ", 14},
-      {34, 0, ">1/LM_LK\r]", 15, 17, "LK   ", 14},
-      {35, 1, ">2/AS_2\r]", 6, 44, "2    ", 14},
-      {80, 1, ">2/RSW_?5\r]", 18, 43, "N/A  ", 7},
-      {60, 1, ">2/XFE_OFF\r]", 23, 43, "OFF  ", 14},
-      {42, 2, ">3/BR_300\r]", 7, 71, "300  ", 14},
-      {44, 2, ">3/LM_EN\r]", 15, 70, "EN   ", 14},
-      {46, 2, ">3/LFE_?5\r]", 19, 70, "N/A  ", 7},
+      {31, 0, ">1/ASR_1\r]", 6, 18, "1    ", kSelect},
+      {32, 0, ">1/BR_4800\r]", 7, 18, "4800 ", kSelect},
+      {34, 0, ">1/LM_LK\r]", 15, 17, "LK   ", kSelect},
+      {35, 1, ">2/AS_2\r]", 6, 44, "2    ", kSelect},
+      {80, 1, ">2/RSW_?5\r]", 18, 43, "N/A  ", kDim},
+      {60, 1, ">2/XFE_OFF\r]", 23, 43, "OFF  ", kSelect},
+      {42, 2, ">3/BR_300\r]", 7, 71, "300  ", kSelect},
+      {44, 2, ">3/LM_EN\r]", 15, 70, "EN   ", kSelect},
+      {46, 2, ">3/LFE_?5\r]", 19, 70, "N/A  ", kDim},
   };
   for (const Cell& c : cells) {
     reply(f, c.code, c.unit, c.reply);

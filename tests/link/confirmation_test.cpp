@@ -37,7 +37,7 @@ struct ConfirmFixture {
 
   explicit ConfirmFixture(bool redundant = true) {
     p.core.config.redundant_flag = redundant ? 1 : 0;
-    p.core.colours = Colours{12, 14, 15, 7, 9, 0, 13, 14};
+    p.core.colours = kStandardColours;
     p.core.config.user_addr = 1;
     p.core.config.baud_text = "9600";
     init_field_tables(p);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "screens/colours.h"
 #include "screens/fault_log.h"
 #include "screens/pages.h"
 #include "state/field_tables.h"
@@ -130,8 +131,7 @@ struct LinkFixture {
 
   explicit LinkFixture(bool redundant = true) {
     p.core.config.redundant_flag = redundant ? 1 : 0;
-    p.core.colours.alarm_colour = 12;
-    p.core.colours.text_colour = 15;
+    p.core.colours = kStandardColours;
     init_field_tables(p);
     init_fault_log(p);
     p.screens.current_screen = 1;

@@ -115,8 +115,8 @@ TEST_F(Redundant, DuplicateAddressIsNeverPolled) {
   std::string shown;
   for (int col = 63; col < 63 + 17; ++col) shown += char(f.platform.console_.cell(2, col).ch);
   EXPECT_EQ(shown, "Duplicate Address");
-  EXPECT_EQ(f.platform.console_.cell(2, 63).colour, 12);
-  EXPECT_EQ(f.platform.console_.text_colour(), 15);
+  EXPECT_EQ(f.platform.console_.cell(2, 63).colour, kStandardColours.alarm_colour);
+  EXPECT_EQ(f.platform.console_.text_colour(), kStandardColours.text_colour);
   EXPECT_EQ(f.platform.console_.get_text_position().row, 5);
   // Against the other transceiver as well.
   set_field_text(comm_field(f.p, 2, 0), "3");

@@ -123,8 +123,6 @@ TEST(PreselectListing, EmptiedPreselectIsBlankedOnceThenOnlyMarkedShown) {
 
 TEST(PreselectListing, RedrawsTheUnitColumnOnThePreselectPage) {
   LinkFixture f;
-  f.p.core.colours.select_colour = 14;
-  f.p.core.colours.dim_colour = 7;
   f.p.screens.current_screen = 2;
   for (auto& field : f.p.screens.preselect_fields) field.shown = 1;
   f.p.screens.sel_unit = 1;
@@ -135,7 +133,7 @@ TEST(PreselectListing, RedrawsTheUnitColumnOnThePreselectPage) {
   EXPECT_EQ(screen_text(f, 9, 75, 4), "3.0 ");
   EXPECT_EQ(screen_text(f, 15, 61, 7), "       ");
   EXPECT_EQ(screen_text(f, 23, 75, 4), "0   ");
-  EXPECT_EQ(f.platform.console_.cell(8, 61).colour, 15);
+  EXPECT_EQ(f.platform.console_.cell(8, 61).colour, kStandardColours.text_colour);
   // Unit A's column is not touched; the selection and the cursor stay on Unit A.
   EXPECT_FALSE(f.platform.console_.cell(8, 35).text);
   EXPECT_EQ(f.p.screens.sel_unit, 1);

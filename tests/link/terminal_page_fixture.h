@@ -7,6 +7,7 @@
 
 #include "link/reception.h"
 #include "link/replies.h"
+#include "screens/colours.h"
 #include "screens/terminal_page.h"
 #include "state/program.h"
 #include "support/temp_dir.h"
@@ -22,8 +23,7 @@ struct TerminalPageFixture {
     c.user_br = static_cast<uint8_t>(user_br);
     c.baud_text = std::to_string(std::array{9600, 4800, 2400, 1200, 600, 300, 19200}[user_br]);
     c.user_ps = static_cast<uint8_t>(user_ps);
-    p.core.colours.text_colour = 15;
-    p.core.colours.frame_colour = 9;
+    p.core.colours = kStandardColours;
     vp.serial().open(0);
     set_line_parameters(p);
     for (auto& m : p.commands.terminal.key_macros) std::strcpy(m, "none");

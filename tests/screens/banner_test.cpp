@@ -16,7 +16,7 @@ constexpr int64_t kSecond = 1'000'000;
 
 class Banner : public ::testing::Test {
  protected:
-  void SetUp() override { standard_colours(p->core.colours); }
+  void SetUp() override { p->core.colours = kStandardColours; }
   // The text of `n` cells from (row, col), a blank where a cell holds no text.
   std::string text_at(int row, int col, int n) {
     std::string s;

@@ -32,7 +32,7 @@ struct FaultPageFixture : ScreenFixture {
   int highlighted_line() {
     int found = 0;
     for (int line = 1; line <= 15; ++line)
-      if (con().cell(kListTop + line - 1, 5).text && colour(kListTop + line - 1, 5) == 14) {
+      if (con().cell(kListTop + line - 1, 5).text && colour(kListTop + line - 1, 5) == kStandardColours.select_colour) {
         EXPECT_EQ(found, 0) << "two highlighted lines";
         found = line;
       }
@@ -55,7 +55,7 @@ TEST(FaultPage, ThreeRecordsNewestOnTopAndHighlighted) {
   FaultPageFixture fx(3);
   EXPECT_EQ(fx.text(1, 18, 43), "REDUNDANT CONFIGURATION - CURRENT FAULT LOG");
   EXPECT_EQ(fx.text(3, 22, 33), "Total number of stored faults = 3");
-  EXPECT_EQ(fx.colour(3, 22), 12);
+  EXPECT_EQ(fx.colour(3, 22), kStandardColours.alarm_colour);
   EXPECT_EQ(fx.text(5, 3, 7), "Fault #");
   EXPECT_EQ(fx.text(5, 55, 5), "Fault");
   EXPECT_EQ(fx.text(23, 4, 10), "<F8> - cle");

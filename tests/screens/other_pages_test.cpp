@@ -22,18 +22,18 @@ TEST(PreselectPage, RedundantLayout) {
   build_preselect_screen(fx.p);
   EXPECT_EQ(fx.text(1, 18, 43), "REDUNDANT CONFIGURATION - PRE-SELECT SCREEN");
   EXPECT_EQ(fx.text(18, 60, 13), "PRE-SELECT #3");
-  EXPECT_EQ(fx.colour(18, 60), 7);
+  EXPECT_EQ(fx.colour(18, 60), kStandardColours.dim_colour);
   EXPECT_EQ(fx.text(13, 55, 15), "PROG/CLR = NO  ");
-  EXPECT_EQ(fx.colour(13, 55), 14);
+  EXPECT_EQ(fx.colour(13, 55), kStandardColours.select_colour);
   EXPECT_EQ(fx.text(23, 69, 10), "DCA = XX.X");
-  EXPECT_EQ(fx.colour(23, 69), 15);
+  EXPECT_EQ(fx.colour(23, 69), kStandardColours.text_colour);
   for (int y : {94, 206, 318}) {
     EXPECT_TRUE(mark_at(fx, 224, 231, y)) << y;
     EXPECT_TRUE(mark_at(fx, 431, 438, y)) << y;
   }
   for (int x : {216, 421, 426, 635}) {
-    EXPECT_EQ(fx.con().pixel(x, 152), 9);
-    EXPECT_EQ(fx.con().pixel(x, 264), 9);
+    EXPECT_EQ(fx.con().pixel(x, 152), kStandardColours.frame_colour);
+    EXPECT_EQ(fx.con().pixel(x, 264), kStandardColours.frame_colour);
   }
   EXPECT_EQ(fx.con().pixel(100, 152), 0);  // the switch unit's panel stays empty
   EXPECT_EQ(fx.p.screens.sel_unit, 1);
@@ -51,7 +51,7 @@ TEST(PreselectPage, SingleLayoutOnlyInTheMiddle) {
   EXPECT_FALSE(fx.con().cell(6, 66).text);
   EXPECT_FALSE(fx.con().cell(4, 60).text);
   EXPECT_EQ(fx.con().pixel(500, 152), 0);
-  EXPECT_EQ(fx.con().pixel(300, 152), 9);
+  EXPECT_EQ(fx.con().pixel(300, 152), kStandardColours.frame_colour);
   EXPECT_TRUE(mark_at(fx, 224, 231, 94));
   EXPECT_FALSE(mark_at(fx, 431, 438, 94));
   EXPECT_EQ(fx.con().cursor_row(), 6);
@@ -68,8 +68,8 @@ TEST(CommPage, RedundantLayout) {
   EXPECT_EQ(fx.text(10, 4, 19), "Acquire Comm? = NO ");
   EXPECT_EQ(fx.text(6, 59, 15), "Address   = XXX");
   EXPECT_EQ(fx.text(21, 63, 10), "CLNA = NO ");
-  EXPECT_EQ(fx.colour(21, 63), 14);
-  EXPECT_EQ(fx.colour(21, 70), 14);
+  EXPECT_EQ(fx.colour(21, 63), kStandardColours.select_colour);
+  EXPECT_EQ(fx.colour(21, 70), kStandardColours.select_colour);
   EXPECT_TRUE(mark_at(fx, 40, 47, 110));
   EXPECT_TRUE(mark_at(fx, 72, 79, 238));
   EXPECT_TRUE(mark_at(fx, 448, 453, 158));  // Unit B's short mark

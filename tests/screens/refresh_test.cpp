@@ -45,23 +45,27 @@ TEST_P(StatusRefresh, DrawsValueInItsColourWithItsSuffix) {
   EXPECT_EQ(f.shown, 1);
 }
 
-// Standard colours: alarm 12, select 14, text 15, dim 7.
+constexpr int kAlarm = kStandardColours.alarm_colour;
+constexpr int kSelect = kStandardColours.select_colour;
+constexpr int kText = kStandardColours.text_colour;
+constexpr int kDim = kStandardColours.dim_colour;
+
 INSTANTIATE_TEST_SUITE_P(
     Ranges, StatusRefresh,
     ::testing::Values(
         // switch unit operating values: 4 blanks, N/A-dim on select
-        StatusCase{0, 0, "A", "A   ", 14}, StatusCase{0, 4, "N/A", "N/A ", 7},
+        StatusCase{0, 0, "A", "A   ", kSelect}, StatusCase{0, 4, "N/A", "N/A ", kDim},
         // switch unit voltages: plain text colour, " V" always
-        StatusCase{0, 6, "24.1", "24.1 V", 15}, StatusCase{0, 8, "N/A", "N/A V", 15},
+        StatusCase{0, 6, "24.1", "24.1 V", kText}, StatusCase{0, 8, "N/A", "N/A V", kText},
         // fault flags: 3 blanks, fault rule
-        StatusCase{0, 10, "FLT", "FLT", 12}, StatusCase{0, 19, "OK*", "OK*", 15},
-        StatusCase{1, 14, "OK ", "OK ", 15}, StatusCase{2, 28, "N/A", "N/A", 7},
-        StatusCase{1, 20, "OK*", "OK*", 15},
+        StatusCase{0, 10, "FLT", "FLT", kAlarm}, StatusCase{0, 19, "OK*", "OK*", kText},
+        StatusCase{1, 14, "OK ", "OK ", kText}, StatusCase{2, 28, "N/A", "N/A", kDim},
+        StatusCase{1, 20, "OK*", "OK*", kText},
         // transceiver operating values
-        StatusCase{1, 0, "6175.0", "6175.0 ", 14}, StatusCase{2, 2, "N/A", "N/A    ", 7},
+        StatusCase{1, 0, "6175.0", "6175.0 ", kSelect}, StatusCase{2, 2, "N/A", "N/A    ", kDim},
         // temperatures and voltages: unit suffix, two blanks for N/A
-        StatusCase{1, 6, "+25", "+25 C", 15}, StatusCase{1, 8, "N/A", "N/A  ", 7},
-        StatusCase{2, 9, "12.0", "12.0 V", 15}, StatusCase{2, 13, "N/A", "N/A  ", 7}));
+        StatusCase{1, 6, "+25", "+25 C", kText}, StatusCase{1, 8, "N/A", "N/A  ", kDim},
+        StatusCase{2, 9, "12.0", "12.0 V", kText}, StatusCase{2, 13, "N/A", "N/A  ", kDim}));
 
 TEST(StatusRefresh, ShorterFrequencyLeavesNoStaleCharacter) {
   ScreenFixture fx;
@@ -97,7 +101,7 @@ TEST(StatusRefresh, DrawingKeepsCursorAndRestoresTextColour) {
   EXPECT_EQ(fx.text(10, 49, 3), "FLT");
   EXPECT_EQ(fx.con().get_text_position().row, 11);
   EXPECT_EQ(fx.con().get_text_position().col, 37);
-  EXPECT_EQ(fx.con().text_colour(), 15);
+  EXPECT_EQ(fx.con().text_colour(), kStandardColours.text_colour);
   // Only the changed fields were drawn.
   EXPECT_FALSE(fx.con().cell(7, 49).text);
 }
@@ -113,7 +117,7 @@ TEST(StatusRefresh, OnlyTheGivenUnitIsDrawn) {
 
 TEST(StatusRefresh, LcdSchemeUsesOnlyColoursFourteenAndFifteen) {
   ScreenFixture fx;
-  lcd_colours(fx.p.core.colours);
+  fx.p.core.colours = kLcdColours;
   update_field(status_field(fx.p, 1, 14), "FLT");
   update_field(status_field(fx.p, 1, 6), "N/A");
   for (int unit = 0; unit <= 2; ++unit) refresh_status_values(fx.p, unit);
@@ -121,7 +125,7 @@ TEST(StatusRefresh, LcdSchemeUsesOnlyColoursFourteenAndFifteen) {
     for (int col = 1; col <= Console::kCols; ++col)
       if (fx.con().cell(row, col).text) {
         const int c = fx.colour(row, col);
-        EXPECT_TRUE(c == 14 || c == 15) << row << "," << col << " colour " << c;
+        EXPECT_TRUE(c == palette::kYellow || c == palette::kWhite) << row << "," << col << " colour " << c;
       }
 }
 
@@ -135,12 +139,12 @@ TEST(CommRefresh, SwitchUnitBlanksFiveAndStaysSelectColour) {
   update_field(lock, "N/");
   refresh_comm_values(fx.p, 0);
   EXPECT_EQ(fx.text(lock.row, lock.col, 5), "N/   ");
-  EXPECT_EQ(fx.colour(lock.row, lock.col), 14);
+  EXPECT_EQ(fx.colour(lock.row, lock.col), kStandardColours.select_colour);
 
   FieldDesc& unit_a = comm_field(fx.p, 1, 5);
   update_field(unit_a, "N/A");
   refresh_comm_values(fx.p, 1);
-  EXPECT_EQ(fx.colour(unit_a.row, unit_a.col), 7);
+  EXPECT_EQ(fx.colour(unit_a.row, unit_a.col), kStandardColours.dim_colour);
 }
 
 TEST(PreselectRefresh, DrawsValuesAndKeepsSelectionAndCursor) {
@@ -152,11 +156,11 @@ TEST(PreselectRefresh, DrawsValuesAndKeepsSelectionAndCursor) {
   update_field(preselect_field(fx.p, 2, 7), "N/A");
   refresh_preselect_values(fx.p, 2);
   EXPECT_EQ(fx.text(6, 66, 4), "NO  ");
-  EXPECT_EQ(fx.colour(6, 66), 14);
+  EXPECT_EQ(fx.colour(6, 66), kStandardColours.select_colour);
   EXPECT_EQ(fx.text(15, 61, 3), "N/A");
-  EXPECT_EQ(fx.colour(15, 61), 7);
+  EXPECT_EQ(fx.colour(15, 61), kStandardColours.dim_colour);
   EXPECT_EQ(fx.text(8, 61, 7), "XXXXX.X");
-  EXPECT_EQ(fx.colour(8, 61), 15);
+  EXPECT_EQ(fx.colour(8, 61), kStandardColours.text_colour);
   EXPECT_EQ(fx.p.screens.sel_unit, 1);
   EXPECT_EQ(fx.p.screens.sel_entry, 6);
   EXPECT_EQ(fx.con().get_text_position().row, 13);

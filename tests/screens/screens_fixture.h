@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "screens/colours.h"
 #include "screens/fault_log.h"
 #include "screens/pages.h"
 #include "state/field_tables.h"
@@ -78,12 +79,6 @@ class ScreenPlatform : public Platform {
 };
 
 
-inline void standard_colours(Colours& c) {
-  c = Colours{12, 14, 15, 7, 9, 0, 13, 14};
-}
-inline void lcd_colours(Colours& c) {
-  c = Colours{15, 15, 15, 14, 14, 0, 14, 0};
-}
 
 // A program with its field tables and an empty fault log, standard colours.
 struct ScreenFixture {
@@ -93,7 +88,7 @@ struct ScreenFixture {
 
   explicit ScreenFixture(bool redundant = true) {
     p.core.config.redundant_flag = redundant ? 1 : 0;
-    standard_colours(p.core.colours);
+    p.core.colours = kStandardColours;
     init_field_tables(p);
     init_fault_log(p);
     for (auto& id : p.screens.unit_id_text) std::snprintf(id, sizeof id, "No Communication");

@@ -73,7 +73,7 @@ TEST(StatusPage, RedundantLayout) {
   EXPECT_EQ(fx.p.screens.edit_pos, 1);
   EXPECT_EQ(fx.con().cursor_row(), 7);
   EXPECT_EQ(fx.con().cursor_col(), 10);
-  EXPECT_EQ(fx.con().text_colour(), 15);
+  EXPECT_EQ(fx.con().text_colour(), kStandardColours.text_colour);
   for (const auto& f : fx.p.screens.status_fields) {
     if (f.row > 0) {
       EXPECT_EQ(f.shown, 1) << f.label;
@@ -117,7 +117,7 @@ TEST(StatusPage, SingleLayoutUsesOnlyTheMiddlePanel) {
 
 TEST(StatusPage, LcdSchemeHidesMarks) {
   ScreenFixture fx(true);
-  lcd_colours(fx.p.core.colours);
+  fx.p.core.colours = kLcdColours;
   build_status_screen(fx.p);
   EXPECT_EQ(fx.con().pixel(24, 110), 0);
   EXPECT_EQ(fx.con().pixel(232, 126), 0);
@@ -131,7 +131,7 @@ TEST(StatusPage, RebuildShowsLastKnownValues) {
   invalidate_page(fx.p);
   build_status_screen(fx.p);
   EXPECT_EQ(fx.text(12, 75, 3), "FLT");
-  EXPECT_EQ(fx.colour(12, 75), 12);
+  EXPECT_EQ(fx.colour(12, 75), kStandardColours.alarm_colour);
 }
 
 }  // namespace

@@ -7,11 +7,12 @@
 #include "adapters/terminal_presenter.h"
 #include "platform/console_dump.h"
 #include "platform/console_model.h"
+#include "platform/palette.h"
 
 namespace zeltra {
 namespace {
 
-constexpr int kFrame = 9;
+constexpr int kFrame = palette::kLightBlue;
 
 struct Rect {
   bool filled;
