@@ -8,9 +8,11 @@
 #include "link/reception.h"
 #include "screens/console.h"
 #include "screens/notice.h"
+#include "screens/refresh.h"
 #include "screens/selection.h"
 #include "state/edit_copies.h"
 #include "state/fields.h"
+#include "state/line_texts.h"
 
 namespace zeltra {
 
@@ -167,17 +169,8 @@ void follow_baud_rate(Program& p) {
 }
 
 void follow_parity(Program& p) {
-  const std::string_view v = edit_text(p);
   PortChoice port = present_port(p);
-  if (holds(v, 'E')) {
-    port.user_ps = kEvenParity7;
-  } else if (holds(v, 'D')) {
-    port.user_ps = kOddParity7;
-  } else if (holds(v, 'N')) {
-    port.user_ps = kNoParity8;
-  } else {
-    return;
-  }
+  port.user_ps = static_cast<uint8_t>(parity_index_of(edit_text(p)));
   apply_port_settings(p, port);
 }
 
@@ -201,6 +194,12 @@ void confirm_comm(Program& p) {
       if (pc_talks_to(p, unit)) follow_baud_rate(p);
       break;
     case 2:
+      // Only the protocol's own words: "PS_OD" garbled into "PS_ED" would set a parity that
+      // the unit never reported. Such a reply changes nothing.
+      if (parity_index_of(edit_text(p)) < 0) {
+        restore_selected_field(p);
+        return;
+      }
       if (pc_talks_to(p, unit)) follow_parity(p);
       break;
     case 4:

@@ -44,15 +44,6 @@ bool parse_echo(std::string_view r, Echo& e) {
   return true;
 }
 
-int parity_index(std::string_view value) {
-  switch (value.empty() ? '\0' : value[0]) {
-    case 'E': return kEvenParity7;
-    case 'O': return kOddParity7;
-    case 'N': return kNoParity8;
-    default: return -1;
-  }
-}
-
 // Moves the PC's port when the reply confirms a new rate or parity of the unit it talks to.
 // Returns which list the reply concerns (its marks are redrawn whatever came of it).
 Setting follow(Program& p) {
@@ -74,7 +65,7 @@ Setting follow(Program& p) {
       apply_port_settings(p, {c.user_addr, static_cast<uint8_t>(br), c.user_ps});
     }
   } else {
-    const int ps = parity_index(e.value);
+    const int ps = parity_index_of(e.value);  // the exact word: anything else is garbled
     if (ps >= 0 && ps != c.user_ps) {
       apply_port_settings(p, {c.user_addr, c.user_br, static_cast<uint8_t>(ps)});
     }

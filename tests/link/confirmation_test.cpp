@@ -208,6 +208,9 @@ TEST(ConfirmPort, FollowsTheUnitThePcTalksTo) {
       {"single address", false, 1, 0, "9", ">1/AS_9\r]", k9600e, 9, 0, 0, "9600", true},
       {"refused address", true, 0, 0, "", ">1/ASR_?2\r]", k9600e, 1, 0, 0, "9600", false},
       {"refused baud", true, 0, 1, "1234", ">1/BR_?2\r]", k9600e, 1, 0, 0, "9600", false},
+      // "PS_OD" garbled on the line: not a parity word, so nothing moves.
+      {"garbled parity", true, 0, 2, "OD", ">1/PS_ND\r]", k9600e, 1, 0, 0, "9600", false},
+      {"garbled single parity", false, 1, 2, "NO", ">1/PS_OE\r]", k9600e, 1, 0, 0, "9600", false},
   };
   for (const PortCase& c : cases) {
     ConfirmFixture fx(c.redundant);
@@ -220,6 +223,13 @@ TEST(ConfirmPort, FollowsTheUnitThePcTalksTo) {
     EXPECT_EQ(cfg.baud_text, c.baud_text) << c.name;
     EXPECT_EQ(std::filesystem::exists("zeltra.ini"), c.saved) << c.name;
   }
+}
+
+TEST(ConfirmPort, AGarbledParityShowsTheOldValueAgain) {
+  ConfirmFixture fx;
+  fx.confirm(3, 0, 2, "EV", "OD", ">1/PS_ED\r]");
+  EXPECT_STREQ(comm_field(fx.p, 0, 2).value, "EV");
+  EXPECT_EQ(fx.p.core.config.user_ps, 0);
 }
 
 TEST(ConfirmLock, ALockedUnitRefusesWithLock) {

@@ -40,6 +40,10 @@ TEST(TerminalReply, PortFollowsOnlyAConfirmationFromItsPartner) {
       {">1/PS_EV\r]", 9600, Parity::Even, 0, 0, "9600", false, "9600", "EV"},
       {">1/PS_? ODD\r]", 9600, Parity::Even, 0, 0, "9600", false, "9600", "EV"},
       {">3/PS_NO\r]", 9600, Parity::Even, 0, 0, "9600", false, "9600", "EV"},
+      // Not one of the protocol's words: garbled, nothing moves.
+      {">1/PS_OV\r]", 9600, Parity::Even, 0, 0, "9600", false, "9600", "EV"},
+      {">1/PS_NE\r]", 9600, Parity::Even, 0, 0, "9600", false, "9600", "EV"},
+      {">1/PS_ODD\r]", 9600, Parity::Even, 0, 0, "9600", false, "9600", "EV"},
       // A reply that is not a rate or parity reply moves nothing.
       {">1/ASR_4800\r]", 9600, Parity::Even, 0, 0, "9600", false, "9600", "EV"},
       {">1/LM_OD\r]", 9600, Parity::Even, 0, 0, "9600", false, "9600", "EV"},
