@@ -92,10 +92,7 @@ void empty_reply(Program& p) {
 }
 
 void clear_reception(Program& p) {
-  if (p.link.reply_timer != 0) {
-    p.platform.serial().cancel_timer(p.link.reply_timer);
-    p.link.reply_timer = 0;
-  }
+  cancel_reply_countdown(p);
   // A command whose reply and time-out are thrown away here is outstanding no more; left
   // set, it would hold the poll schedule for good.
   p.link.command_outstanding = 0;
@@ -176,10 +173,7 @@ bool run_exchange(Program& p, AcquireSpot spot, int32_t timeout_ticks, KeyRule k
       p.platform.idle_ignoring_keys(next_half_second_us(p));
     }
   }
-  if (p.link.reply_timer != 0) {
-    p.platform.serial().cancel_timer(p.link.reply_timer);
-    p.link.reply_timer = 0;
-  }
+  cancel_reply_countdown(p);
   return answered;
 }
 

@@ -7,6 +7,7 @@
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "state/command_codes.h"
+#include "link/frames.h"
 #include "link/reception.h"
 #include "link/replies.h"
 #include "link/terminal_reply.h"
@@ -18,15 +19,8 @@ namespace zeltra {
 
 namespace {
 
-void cancel_reply_timer(Program& p) {
-  if (p.link.reply_timer != 0) {
-    p.platform.serial().cancel_timer(p.link.reply_timer);
-    p.link.reply_timer = 0;
-  }
-}
-
 void handle_complete_reply(Program& p) {
-  cancel_reply_timer(p);
+  cancel_reply_countdown(p);
   // The countdown may have run out in the moment the reply completed: the reply answers
   // the command, so its time-out must not then mark the unit that has just answered.
   p.core.reply_timed_out = 0;
@@ -61,7 +55,7 @@ void handle_reply_timeout(Program& p) {
   // What came of the late reply is dropped whole, or it would be glued to the next one.
   empty_reply_buffer(p.core);
   p.core.reply_timed_out = 0;
-  cancel_reply_timer(p);
+  cancel_reply_countdown(p);
   p.link.command_outstanding = 0;
   p.link.key_lock = 0;
 }

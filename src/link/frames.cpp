@@ -126,10 +126,17 @@ void transmit_with_timeout(Program& p, int32_t timeout_ticks) {
   // About one character time at 9600 baud: the wait sleeps between checks instead of
   // spinning. Keys stay unread here, so a waiting key must not cut the sleep short.
   while (!s.transmitter_empty()) p.platform.idle_ignoring_keys(p.platform.monotonic_us() + 1000);
+  cancel_reply_countdown(p);
   p.link.reply_timer = s.start_countdown(&p.link.reply_countdown,
                                          [&p](int timer) { reply_timeout_callback(p, timer); });
   s.set_rts(false);
   s.receive_discard(false);
+}
+
+void cancel_reply_countdown(Program& p) {
+  if (p.link.reply_timer == 0) return;
+  p.platform.serial().cancel_timer(p.link.reply_timer);
+  p.link.reply_timer = 0;
 }
 
 void send_command(Program& p, int unit, std::string_view mnemonic, bool long_timeout) {

@@ -26,6 +26,10 @@ void transmit_frame(Program& p);
 // command_outstanding alone: for exchanges that wait for their own reply (acquisition).
 void transmit_with_timeout(Program& p, int32_t timeout_ticks);
 
+// Stops the reply countdown if one runs. A frame's countdown is started only after this:
+// two running on the one count would end the next time-out at half its length.
+void cancel_reply_countdown(Program& p);
+
 // Reply time-out in timer ticks for the long/short choice and the PC's baud index.
 int32_t reply_timeout_ticks(uint8_t long_reply_timeout, uint8_t user_br);
 

@@ -339,5 +339,26 @@ TEST_F(Settings, ASettingThatIsNotAnsweredEndsTheEditAtItsTimeout) {
   EXPECT_EQ(text_at(7, 35, 6), "6175.0") << "polling shows the unit's own value again";
 }
 
+// Enter again while the setting waits for its answer sends it again with a time-out of its
+// own: the first countdown is cancelled, not left to count the same time-out down twice as
+// fast.
+TEST_F(Settings, EnterTwiceGivesTheSecondFrameItsWholeTimeout) {
+  start(true);
+  run_for(20 * kSecond);
+  unit_a().silent = true;
+  key(keys::kHome, 1);
+  const int64_t first = vp.elapsed_us() + kSecond / 10;
+  vp.type_at(first, "\t6200.0\r");
+  run_until(first + 5 * kSecond, [&] { return vp.elapsed_us() > first && !vp.key_waiting(); });
+  ASSERT_EQ(p.commands.field_edit_active, 1);
+  const int64_t second = vp.elapsed_us() + kSecond / 2;
+  vp.type_at(second, "\r");
+  run_until(second + 10 * kSecond, [&] {
+    return vp.elapsed_us() > second && p.commands.field_edit_active == 0;
+  });
+  // The short time-out is 36 ticks, about 2 s.
+  EXPECT_GE(vp.elapsed_us() - second, 19 * kSecond / 10);
+}
+
 }  // namespace
 }  // namespace zeltra::integration
