@@ -104,10 +104,7 @@ void clear_reception(Program& p) {
 }
 
 void build_probe_frame(Program& p, std::string_view address, std::string_view command) {
-  p.link.tx_buffer[0] = '\0';
-  append_frame_text(p, "<");
-  append_frame_text(p, address);
-  append_frame_text(p, "/");
+  begin_frame_to(p, address);
   append_frame_text(p, command);
   append_frame_text(p, "\r");
 }

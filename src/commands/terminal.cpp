@@ -144,6 +144,8 @@ bool send_terminal_line(Program& p) {
   TerminalState& t = term(p);
   p.link.reply_screen = p.screens.current_screen;
   p.link.last_command_code = kTerminalFrameCode;
+  // The typed line goes out exactly as typed, whatever address it names.
+  p.link.frame_unaddressable = false;
   p.link.tx_buffer[0] = '\0';
   append_frame_text(p, line_text(t));
   append_frame_text(p, "\r");

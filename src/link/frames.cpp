@@ -29,13 +29,6 @@ bool is_unit_address(std::string_view text) {
   return n >= 1 && n <= 255;
 }
 
-void start_frame(Program& p, std::string_view address) {
-  p.link.frame_unaddressable = !is_unit_address(address);
-  p.link.tx_buffer[0] = '\0';
-  append_frame_text(p, "<");
-  append_frame_text(p, address);
-  append_frame_text(p, "/");
-}
 
 std::string_view saved_text(Program& p) {
   const char* s = p.commands.saved_field_text;
@@ -43,6 +36,14 @@ std::string_view saved_text(Program& p) {
 }
 
 }  // namespace
+
+void begin_frame_to(Program& p, std::string_view address) {
+  p.link.frame_unaddressable = !is_unit_address(address);
+  p.link.tx_buffer[0] = '\0';
+  append_frame_text(p, "<");
+  append_frame_text(p, address);
+  append_frame_text(p, "/");
+}
 
 void append_frame_text(Program& p, std::string_view text) {
   char* buf = p.link.tx_buffer;
@@ -55,33 +56,33 @@ void append_frame_text(Program& p, std::string_view text) {
 
 void begin_switch_frame(Program& p) {
   if (editing_address(p) && p.screens.sel_unit == kSwitchUnit) {
-    start_frame(p, saved_text(p));
+    begin_frame_to(p, saved_text(p));
     return;
   }
-  start_frame(p, own_address(p, 0));
+  begin_frame_to(p, own_address(p, 0));
 }
 
 void begin_unit_a_frame(Program& p) {
   if (editing_address(p)) {
     if (redundant(p)) {
       if (p.screens.sel_unit == kUnitA) {
-        start_frame(p, own_address(p, 0));
+        begin_frame_to(p, own_address(p, 0));
         return;
       }
     } else {
-      start_frame(p, saved_text(p));
+      begin_frame_to(p, saved_text(p));
       return;
     }
   }
-  start_frame(p, own_address(p, 1));
+  begin_frame_to(p, own_address(p, 1));
 }
 
 void begin_unit_b_frame(Program& p) {
   if (editing_address(p) && redundant(p) && p.screens.sel_unit == kUnitB) {
-    start_frame(p, own_address(p, 0));
+    begin_frame_to(p, own_address(p, 0));
     return;
   }
-  start_frame(p, own_address(p, 2));
+  begin_frame_to(p, own_address(p, 2));
 }
 
 void begin_frame(Program& p, int unit) {

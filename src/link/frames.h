@@ -12,6 +12,9 @@ void begin_unit_a_frame(Program& p);
 void begin_unit_b_frame(Program& p);
 // The begin operation of unit 0, 1 or 2.
 void begin_frame(Program& p, int unit);
+// Starts a frame "<" address "/" to the given address text. Every frame starts here, so its
+// mark of an address that reaches no unit is its own, never one left by a frame before.
+void begin_frame_to(Program& p, std::string_view address);
 
 // Appends text to the frame in tx_buffer; what does not fit is dropped, the buffer stays
 // NUL-terminated.

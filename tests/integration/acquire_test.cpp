@@ -308,6 +308,25 @@ TEST_F(Acquire, AcquireCommYesAndEnterFindTheSwitchUnitAndPollingFollows) {
   EXPECT_NE(text_at(2, 7, 16), "No Communication");
 }
 
+// A configured address that is no unit address (0, a typo in the setup dialogue) marks the
+// setting frame that Enter begins, which never goes out; that mark must not swallow the
+// search's first probe, address 1 at 19200.
+TEST_F(Acquire, FromAnAddressThatIsNoUnitAddressTheFirstProbeReachesTheLine) {
+  start_on_comm_page(false, 0);
+  equipment().transceiver(UnitId::A).port.baud = 19200;
+  quiet_line();
+  const std::size_t from = vp.bytes_written().size();
+  const int64_t t = vp.elapsed_us();
+  for (int i = 0; i < 3; ++i) vp.key_at(t + i * kSecond / 10, keys::kDown);
+  vp.type_at(t + kSecond / 2, " ");
+  vp.type_at(t + kSecond, "\r");
+  run_for(20 * kSecond);
+  const std::string bytes = vp.bytes_written().substr(from);
+  EXPECT_EQ(bytes.substr(0, bytes.find('\r')), "<1/PS_");
+  EXPECT_EQ(p.core.config.user_addr, 1);
+  expect_port(19200, Parity::Even, 7);
+}
+
 TEST_F(Acquire, EscStopsTheSearchFromTheKeysAndASecondSearchFindsTheUnit) {
   start_on_comm_page(true);
   int64_t t = vp.elapsed_us();
