@@ -1,6 +1,7 @@
 #include "link/port_settings.h"
 
 #include "link/reception.h"
+#include "state/fields.h"
 #include "state/settings_file.h"
 #include "state/line_texts.h"
 
@@ -16,6 +17,11 @@ void apply_port_settings(Program& p, const PortChoice& choice) {
   c.user_ps = choice.user_ps;
   set_line_parameters(p);
   write_settings_file(p);
+  // The unit the PC talks to now uses this line: its comm/util fields show it at once, not
+  // only after their next poll (a change made in terminal mode showed the old rate there).
+  const int unit = redundant(p) ? kSwitchUnit : kUnitA;
+  update_field(comm_field(p, unit, 1), c.baud_text);
+  if (const char* parity = parity_text_of(c.user_ps)) update_field(comm_field(p, unit, 2), parity);
 }
 
 }  // namespace zeltra

@@ -93,6 +93,27 @@ TEST_F(TerminalMode, ParityListMovesTheLine) {
   EXPECT_EQ(row(6).substr(0, 11), "   >1/LM_EN");
 }
 
+// The comm/util page shows the line in force as soon as it opens, before its first poll.
+TEST_F(TerminalMode, TheCommPageShowsTheRateAndParityChosenHere) {
+  start_on_terminal_page();
+  key(keys::kAltB);
+  key(keys::kDown);  // 4800
+  type("\r");
+  run_for(2 * kSecond);
+  key(keys::kAltP);
+  key(keys::kDown);  // even -> odd
+  type("\r");
+  run_for(2 * kSecond);
+  ASSERT_EQ(p.core.config.user_br, 1);
+  ASSERT_EQ(p.core.config.user_ps, 1);
+  const std::size_t replies = peer().replies_sent().size();
+  key(keys::kF3);
+  run_until(vp.elapsed_us() + 5 * kSecond, [&] { return p.screens.current_screen == 3; });
+  ASSERT_EQ(peer().replies_sent().size(), replies) << "no comm/util poll answered yet";
+  EXPECT_EQ(text_at(7, 18, 5), "4800 ");
+  EXPECT_EQ(text_at(8, 18, 2), "OD");
+}
+
 // Alt-B, 4800, Enter against a switch unit that refuses (locked) or does not answer.
 void TerminalMode::choice_not_taken(bool silent) {
   start_on_terminal_page();
