@@ -43,6 +43,30 @@ int ansi_colour(int vga, bool sixteen) {
   return sixteen && (vga & 8) ? base + 8 : base;
 }
 
+namespace {
+
+// True when every lit pixel of the cell lies on a stroke no wider than a line, across or up
+// and down: a band of parallel strips (a double line) however much of the cell it covers.
+// The key page's side band lights 7 of a cell's 8 columns, two strips beside the screen's
+// edge; taken as fill, the terminal lost the frame that the window shows.
+bool thin_strokes_only(const Console& c, int x0, int y0) {
+  auto lit = [&](int x, int y) { return c.pixel(x0 + x, y0 + y) != 0; };
+  for (int y = 0; y < Console::kCellH; ++y) {
+    for (int x = 0; x < Console::kCellW; ++x) {
+      if (!lit(x, y)) continue;
+      int across = 1, down = 1;
+      for (int k = x - 1; k >= 0 && lit(k, y); --k) ++across;
+      for (int k = x + 1; k < Console::kCellW && lit(k, y); ++k) ++across;
+      for (int k = y - 1; k >= 0 && lit(x, k); --k) ++down;
+      for (int k = y + 1; k < Console::kCellH && lit(x, k); ++k) ++down;
+      if (across > kMaxLineWidth && down > kMaxLineWidth) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 TerminalCell terminal_cell(const Console& c, int row, int col) {
   TerminalCell out;
   const int x0 = (col - 1) * Console::kCellW;
@@ -80,7 +104,7 @@ TerminalCell terminal_cell(const Console& c, int row, int col) {
   }
   out.fg = static_cast<uint8_t>(colour);
   const CellLines lines = cell_lines(c.pixels(), row, col);
-  if (lines.any() && lit * 4 < kCellPixels * 3) {
+  if (lines.any() && (lit * 4 < kCellPixels * 3 || thin_strokes_only(c, x0, y0))) {
     out.ch = box_char(lines);
     return out;
   }

@@ -22,6 +22,10 @@ wait_at 5 5 "]" 5
 
 keys M-k
 wait_for "KEY DEFINITION / MACROS SCREEN" 10
+# The frame's sides, as the window draws them: a double line down both edges.
+for row in 4 14 24; do
+  screen | sed -n "${row}p" | grep -q '^║.*║ *$' || fail "key page row $row has no side borders"
+done
 keys Down Down
 keys -l '<1/pacos_^M'
 keys Enter M-s

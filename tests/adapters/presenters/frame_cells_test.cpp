@@ -131,14 +131,25 @@ INSTANTIATE_TEST_SUITE_P(
                   {{10, 36, U'│'}, {21, 36, U'┴'}, {21, 10, U'─'}}}),
     [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
-TEST(FilledCells, BecomeBlanksInTheFillColour) {
+// The key page's frame: a band filled in the frame colour with a black line inside it.
+TEST(FilledCells, BecomeBlanksInTheFillColourButABandOfStripsIsADoubleLine) {
   Console c;
   draw(c, {{true, kFrame, 0, 33, 639, 392}, {true, 0, 8, 41, 631, 384}, {false, 0, 4, 37, 635, 388}});
-  const TerminalCell band = terminal_cell(c, 10, 1);
-  EXPECT_EQ(band.ch, U' ');
-  EXPECT_EQ(band.bg, kFrame);
-  // The band above the black panel is two strips: a double line, not a fill.
+  // Its corner holds a solid block of fill.
+  const TerminalCell corner = terminal_cell(c, 3, 1);
+  EXPECT_EQ(corner.ch, U' ');
+  EXPECT_EQ(corner.bg, kFrame);
+  // Across the top and down both sides the band is two strips: a double line, as the window
+  // shows it, though at the sides the strips light 7 of a cell's 8 columns.
   EXPECT_EQ(utf8(terminal_cell(c, 3, 10).ch), utf8(U'═'));
+  for (int row : {4, 10, 24}) {
+    for (int col : {1, 80}) {
+      const TerminalCell side = terminal_cell(c, row, col);
+      EXPECT_EQ(utf8(side.ch), utf8(U'║')) << row << "," << col << "\n" << picture(c);
+      EXPECT_EQ(side.fg, kFrame);
+      EXPECT_EQ(side.bg, 0);
+    }
+  }
   EXPECT_EQ(terminal_cell(c, 10, 10), TerminalCell{});
 }
 
