@@ -43,7 +43,7 @@ void BM_PollReply(benchmark::State& state) {
   p.core.config.redundant_flag = 1;
   init_field_tables(p);
   init_fault_log(p);
-  p.screens.current_screen = 1;
+  p.screens.current_screen = Screen::Status;
   const Reply& r = kReplies[state.range(0)];
   const bool alternate = state.range(1) != 0;
   std::size_t i = 0;

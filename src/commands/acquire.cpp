@@ -68,7 +68,7 @@ void show_failed(Program& p, int unit) {
 }
 
 void show_comm_values(Program& p, int unit) {
-  p.screens.current_screen = kCommScreen;
+  p.screens.current_screen = Screen::CommUtil;
   invalidate_page(p);
   // The notice of a failed procedure stays on screen through the refresh.
   if (p.commands.failed_notice_unit >= 0) comm_field(p, p.commands.failed_notice_unit, 3).shown = 1;
@@ -252,7 +252,7 @@ void clear_acquire_notice(Program& p) {
   const int unit = p.commands.failed_notice_unit;
   if (unit < 0) return;
   p.commands.failed_notice_unit = -1;
-  if (p.screens.current_screen != kCommScreen) return;
+  if (p.screens.current_screen != Screen::CommUtil) return;
   FieldDesc& f = comm_field(p, unit, 3);
   write_at_keeping_cursor(p, f.row, f.col, "       ", p.core.colours.select_colour);
   f.shown = 0;

@@ -23,13 +23,13 @@ namespace zeltra {
 
 namespace {
 
-void go_to_field_page(Program& p, int screen) {
+void go_to_field_page(Program& p, Screen screen) {
   con(p).clear_screen();
   p.screens.current_screen = screen;
   invalidate_page(p);
-  if (screen == kStatusScreen) {
+  if (screen == Screen::Status) {
     build_status_screen(p);
-  } else if (screen == kPreselectScreen) {
+  } else if (screen == Screen::Preselect) {
     build_preselect_screen(p);
   } else {
     build_comm_screen(p);
@@ -54,9 +54,13 @@ void go_to_key_page(Program& p) {
 bool page_key(Program& p, int scan) {
   switch (scan) {
     case keys::kF1:
+      if (!editing(p)) go_to_field_page(p, Screen::Status);
+      return true;
     case keys::kF2:
+      if (!editing(p)) go_to_field_page(p, Screen::Preselect);
+      return true;
     case keys::kF3:
-      if (!editing(p)) go_to_field_page(p, kStatusScreen + (scan - keys::kF1));
+      if (!editing(p)) go_to_field_page(p, Screen::CommUtil);
       return true;
     case keys::kF4:
     case keys::kAltX:
@@ -77,7 +81,7 @@ void extended_on_field_page(Program& p, int scan) {
   if (page_key(p, scan)) return;
   switch (scan) {
     case keys::kF6:
-      if (p.screens.current_screen == kStatusScreen && !editing(p)) {
+      if (p.screens.current_screen == Screen::Status && !editing(p)) {
         clear_fault_marks(p);
         p.link.fault_reread_request = 1;
         reread_everything(p);
@@ -186,18 +190,18 @@ void extended_on_key_page(Program& p, int scan) {
 
 void dispatch_extended(Program& p, int scan) {
   switch (p.screens.current_screen) {
-    case kStatusScreen:
-    case kPreselectScreen:
-    case kCommScreen:
+    case Screen::Status:
+    case Screen::Preselect:
+    case Screen::CommUtil:
       extended_on_field_page(p, scan);
       break;
-    case kTerminalScreen:
+    case Screen::Terminal:
       extended_on_terminal_page(p, scan);
       break;
-    case kFaultLogScreen:
+    case Screen::FaultLog:
       extended_on_fault_page(p, scan);
       break;
-    case kKeysScreen:
+    case Screen::Keys:
       extended_on_key_page(p, scan);
       break;
     default:
@@ -226,9 +230,9 @@ void character_on_key_page(Program& p, int code) {
 }
 
 void dispatch_character(Program& p, int code) {
-  const int screen = p.screens.current_screen;
-  if (screen == kTerminalScreen) return character_on_terminal_page(p, code);
-  if (screen == kKeysScreen) return character_on_key_page(p, code);
+  const Screen screen = p.screens.current_screen;
+  if (screen == Screen::Terminal) return character_on_terminal_page(p, code);
+  if (screen == Screen::Keys) return character_on_key_page(p, code);
   if (!is_field_page(screen)) return;
   edit_key(p, code);
 }
@@ -252,9 +256,9 @@ void set_text(FieldDesc& f, const char* text) {
 // A typed frame still waits for its reply while the operator leaves the terminal page: no
 // key of the new page may start a command before that reply or its time-out (a setting sent
 // now would take the reply for its confirmation). The keys wait, as they do behind a poll.
-void hold_keys_behind_terminal_frame(Program& p, int screen_before) {
-  const int screen = p.screens.current_screen;
-  if (screen_before != kTerminalScreen || screen == kTerminalScreen || screen == kKeysScreen) return;
+void hold_keys_behind_terminal_frame(Program& p, Screen screen_before) {
+  const Screen screen = p.screens.current_screen;
+  if (screen_before != Screen::Terminal || screen == Screen::Terminal || screen == Screen::Keys) return;
   if (p.link.command_outstanding && p.link.last_command_code == kTerminalFrameCode) {
     p.link.key_lock = 1;
   }
@@ -263,7 +267,7 @@ void hold_keys_behind_terminal_frame(Program& p, int screen_before) {
 }  // namespace
 
 void dispatch_key(Program& p) {
-  const int screen_before = p.screens.current_screen;
+  const Screen screen_before = p.screens.current_screen;
   clear_acquire_notice(p);
   int code = p.platform.read_key();
   p.commands.last_key[0] = static_cast<uint8_t>(code);

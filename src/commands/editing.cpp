@@ -84,9 +84,9 @@ void merge_edit(Program& p) {
 
 void select_first_field(Program& p) {
   ScreenState& s = p.screens;
-  const int screen = s.current_screen;
+  const Screen screen = s.current_screen;
   if (!is_field_page(screen)) return;
-  s.sel_unit = (redundant(p) && screen != kPreselectScreen) ? 0 : 1;
+  s.sel_unit = (redundant(p) && screen != Screen::Preselect) ? 0 : 1;
   s.sel_entry = 0;
   cursor_to_field_start(p);
   load_field(p);
@@ -94,11 +94,11 @@ void select_first_field(Program& p) {
 
 void next_unit_column(Program& p) {
   ScreenState& s = p.screens;
-  const int screen = s.current_screen;
+  const Screen screen = s.current_screen;
   if (!is_field_page(screen)) return;
   if (!redundant(p)) {
     s.sel_unit = kUnitA;
-  } else if (screen == kPreselectScreen) {
+  } else if (screen == Screen::Preselect) {
     s.sel_unit = s.sel_unit == kUnitA ? kUnitB : kUnitA;
   } else {
     s.sel_unit = (s.sel_unit + 1) % 3;
@@ -180,7 +180,7 @@ void erase_character(Program& p) {
 void cancel_edit(Program& p) {
   end_field_edit(p);
   p.commands.edit_ptr = 0;
-  const bool dim = p.screens.current_screen == kStatusScreen &&
+  const bool dim = p.screens.current_screen == Screen::Status &&
                    holds(value_text(selected_field(p)), "/");
   redraw_selected_value(p, dim);
 }

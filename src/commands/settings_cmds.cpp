@@ -111,9 +111,9 @@ void send_edit(Program& p) {
   FieldDesc& f = selected_field(p);
   begin_frame(p, unit);
   switch (s.current_screen) {
-    case kStatusScreen: status_command(p, unit, entry, value_text(f)); break;
-    case kPreselectScreen: preselect_command(p, unit, entry, value_text(f)); break;
-    case kCommScreen: comm_command(p, unit, entry, f); break;
+    case Screen::Status: status_command(p, unit, entry, value_text(f)); break;
+    case Screen::Preselect: preselect_command(p, unit, entry, value_text(f)); break;
+    case Screen::CommUtil: comm_command(p, unit, entry, f); break;
     default: break;
   }
   if (p.commands.send_handled) {

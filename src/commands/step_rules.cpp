@@ -91,14 +91,14 @@ std::optional<StepResult> comm_step(int unit, int entry, std::string_view text) 
 
 }  // namespace
 
-std::optional<StepResult> step_value_of(int screen, int unit, int entry, std::string_view text,
+std::optional<StepResult> step_value_of(Screen screen, int unit, int entry, std::string_view text,
                                         const uint8_t (&programmed)[3]) {
   switch (screen) {
-    case kStatusScreen: return status_step(unit, entry, text, programmed);
-    case kPreselectScreen:
+    case Screen::Status: return status_step(unit, entry, text, programmed);
+    case Screen::Preselect:
       if (unit == kSwitchUnit || entry % 6 != 0) return std::nullopt;
       return StepResult{at(text, 0) == 'N' ? "PROG" : at(text, 0) == 'P' ? "CLR " : "NO  "};
-    case kCommScreen: return comm_step(unit, entry, text);
+    case Screen::CommUtil: return comm_step(unit, entry, text);
     default: return std::nullopt;
   }
 }

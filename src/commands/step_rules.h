@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "state/screen_state.h"
+
 namespace zeltra {
 
 // What Space at a field's first position steps to.
@@ -14,7 +16,7 @@ struct StepResult {
 // The next value of a stepping field of page `screen` (1 status, 2 pre-select, 3
 // comm/util), unit and entry, from the edit text. `programmed` holds the unit's three
 // pre-select flags (for the status page's SEL). Empty for a field that does not step.
-std::optional<StepResult> step_value_of(int screen, int unit, int entry, std::string_view text,
+std::optional<StepResult> step_value_of(Screen screen, int unit, int entry, std::string_view text,
                                         const uint8_t (&programmed)[3]);
 
 }  // namespace zeltra

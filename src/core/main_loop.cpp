@@ -40,11 +40,11 @@ void handle_complete_reply(Program& p) {
 }
 
 void handle_reply_timeout(Program& p) {
-  const int screen = p.screens.current_screen;
+  const Screen screen = p.screens.current_screen;
   if (p.link.last_command_code == kTerminalFrameCode) {
     // A typed line names no unit to mark; on the terminal page a list choice that got no
     // answer shows the settings in force again.
-    if (screen == kTerminalScreen) terminal_reply_timed_out(p);
+    if (screen == Screen::Terminal) terminal_reply_timed_out(p);
   } else if (is_field_page(screen)) {
     if (p.commands.field_edit_active) {
       end_field_edit(p);
@@ -72,7 +72,7 @@ ScheduleMark schedule_mark(const Program& p) {
   return {{c.tick_counter, c.switch_slot_done, c.unit_a_slot_done, c.unit_b_slot_done,
            c.polled_unit, l.command_outstanding, l.switch_step, l.unit_a_step, l.unit_b_step,
            l.status_reread_request, l.fault_reread_request, l.fault_reread_step,
-           l.reply_timer, p.screens.current_screen}};
+           l.reply_timer, screen_code(p.screens.current_screen)}};
 }
 
 }  // namespace
@@ -85,8 +85,8 @@ PassResult main_loop_pass(Program& p) {
   bool busy = false;
   if (c.rx_data_flag) {
     c.rx_data_flag = 0;
-    const int screen = p.screens.current_screen;
-    if (screen == kTerminalScreen || (screen == kCommScreen && p.screens.sel_entry == 2)) {
+    const Screen screen = p.screens.current_screen;
+    if (screen == Screen::Terminal || (screen == Screen::CommUtil && p.screens.sel_entry == 2)) {
       set_line_parameters(p);
     }
     drain_received_bytes(p);

@@ -30,11 +30,11 @@ struct ScreenPolls {
   void (*unit_b_poll)(Program&);
 };
 
-const ScreenPolls& polls_of(int screen) {
+const ScreenPolls& polls_of(Screen screen) {
   static const ScreenPolls kStatus{poll_switch_status, poll_unit_a_status, poll_unit_b_status};
   static const ScreenPolls kPreselect{nullptr, poll_unit_a_preselect, poll_unit_b_preselect};
   static const ScreenPolls kComm{poll_switch_comm, poll_unit_a_comm, poll_unit_b_comm};
-  return screen == kStatusScreen ? kStatus : screen == kPreselectScreen ? kPreselect : kComm;
+  return screen == Screen::Status ? kStatus : screen == Screen::Preselect ? kPreselect : kComm;
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ bool run_poll_schedule(Program& p) {
   LinkState& l = p.link;
   // The re-reads are for the status page; one that waits for it must not hold the other
   // pages' polls.
-  const bool on_status_page = p.screens.current_screen == kStatusScreen;
+  const bool on_status_page = p.screens.current_screen == Screen::Status;
   if (on_status_page && l.command_outstanding == 0 && l.status_reread_request != 0) {
     reread_operating_status(p);
     return true;
@@ -62,7 +62,7 @@ bool run_poll_schedule(Program& p) {
     return true;
   }
   if (l.command_outstanding == 1 || p.commands.field_edit_active) return false;
-  const int screen = p.screens.current_screen;
+  const Screen screen = p.screens.current_screen;
   if (!is_field_page(screen)) return false;
 
   set_schedule_thresholds(p);

@@ -219,13 +219,13 @@ void confirm_comm(Program& p) {
 void confirm_setting(Program& p) {
   p.core.reply_write_pos = 0;
   take_reply_value(p);
-  const int screen = p.screens.current_screen;
-  if (screen == kCommScreen) {
+  const Screen screen = p.screens.current_screen;
+  if (screen == Screen::CommUtil) {
     confirm_comm(p);
-  } else if (screen == kStatusScreen || screen == kPreselectScreen) {
+  } else if (screen == Screen::Status || screen == Screen::Preselect) {
     if (refused(p)) {
       reject_value(p);
-    } else if (screen == kStatusScreen) {
+    } else if (screen == Screen::Status) {
       confirm_status(p);
     } else {
       confirm_preselect(p);

@@ -11,7 +11,7 @@ namespace zeltra {
 namespace {
 
 bool editing_address(Program& p) {
-  return p.commands.field_edit_active && p.screens.current_screen == kCommScreen &&
+  return p.commands.field_edit_active && p.screens.current_screen == Screen::CommUtil &&
          p.screens.sel_entry == 0;
 }
 

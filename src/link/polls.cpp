@@ -88,7 +88,7 @@ void send(Program& p, int unit, std::string_view mnemonic) {
   send_command(p, unit, mnemonic, command != nullptr && command->long_timeout);
 }
 
-void start_call(Program& p, int screen) {
+void start_call(Program& p, Screen screen) {
   p.link.reply_screen = screen;
   p.link.key_lock = 1;
 }
@@ -111,7 +111,7 @@ bool duplicate_address(Program& p, int unit) {
 void poll_unit_status(Program& p, int unit) {
   if (duplicate_address(p, unit)) return;
   const int step = advance_step(p, unit, kUnitStatusLastStep);
-  start_call(p, kStatusScreen);
+  start_call(p, Screen::Status);
   switch (step) {
     case 1:
       send(p, unit, "ET_");
@@ -142,7 +142,7 @@ void poll_unit_status(Program& p, int unit) {
 void poll_unit_preselect(Program& p, int unit) {
   uint8_t& s = step_of(p, unit);
   s = identification_wanted(p, unit) ? 1 : 2;
-  start_call(p, kPreselectScreen);
+  start_call(p, Screen::Preselect);
   if (s == 1) {
     send(p, unit, "ET_");
   } else {
@@ -162,7 +162,7 @@ constexpr std::string_view kUnitCommPolls[] = {"AS_",  "BR_",  "PS_",  "LM_", "R
 void poll_comm(Program& p, int unit, std::span<const std::string_view> polls) {
   const int last_step = static_cast<int>(polls.size()) + 1;
   const int step = advance_step(p, unit, last_step);
-  start_call(p, kCommScreen);
+  start_call(p, Screen::CommUtil);
   if (step == 1) {
     send(p, unit, "ET_");
     first_pass_rule(p, unit);
@@ -176,7 +176,7 @@ void poll_comm(Program& p, int unit, std::span<const std::string_view> polls) {
 
 void poll_switch_status(Program& p) {
   const int step = advance_step(p, kSwitchUnit, kSwitchLastStep);
-  start_call(p, kStatusScreen);
+  start_call(p, Screen::Status);
   switch (step) {
     case 1:
       send(p, kSwitchUnit, "ET_");
@@ -214,8 +214,8 @@ void poll_unit_b_comm(Program& p) { poll_comm(p, kUnitB, kUnitCommPolls); }
 // last call would leave the keyboard locked with nothing outstanding to unlock it. A pending
 // request waits until the status screen is back.
 void reread_faults(Program& p) {
-  if (p.screens.current_screen != kStatusScreen) return;
-  start_call(p, kStatusScreen);
+  if (p.screens.current_screen != Screen::Status) return;
+  start_call(p, Screen::Status);
   const int step = ++p.link.fault_reread_step;
   switch (step) {
     case 1:
@@ -263,9 +263,9 @@ void reread_everything(Program& p) {
 }
 
 void reread_operating_status(Program& p) {
-  if (p.screens.current_screen != kStatusScreen) return;
+  if (p.screens.current_screen != Screen::Status) return;
   blinking_cursor_pause(p);
-  start_call(p, kStatusScreen);
+  start_call(p, Screen::Status);
   if (p.link.status_reread_request == 1) {
     p.core.polled_unit = kUnitA;
     send(p, kUnitA, "PACOS_");

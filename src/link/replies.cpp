@@ -38,7 +38,7 @@ void redraw(Program& p, Redraw r) {
       refresh_comm_values(p, unit == kSwitchUnit ? kSwitchUnit : transceiver);
       break;
     case Redraw::CommUnitOnCommPage:
-      if (p.screens.current_screen == kCommScreen && unit <= kUnitB) refresh_comm_values(p, unit);
+      if (p.screens.current_screen == Screen::CommUtil && unit <= kUnitB) refresh_comm_values(p, unit);
       break;
   }
 }
@@ -58,7 +58,7 @@ void decode_poll_reply(Program& p) {
 }
 
 void dispatch_reply(Program& p) {
-  if (p.screens.current_screen == kTerminalScreen) {
+  if (p.screens.current_screen == Screen::Terminal) {
     dispatch_terminal_reply(p);
     return;
   }

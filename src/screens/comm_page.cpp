@@ -81,7 +81,7 @@ void build_comm_screen(Program& p) {
     s.sel_unit = kUnitA;
     c.set_text_position(6, 44);
   }
-  s.current_screen = kCommScreen;
+  s.current_screen = Screen::CommUtil;
   s.sel_entry = 0;
   s.edit_pos = 1;
   c.set_text_colour(p.core.colours.text_colour);

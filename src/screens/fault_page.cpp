@@ -74,7 +74,7 @@ void build_fault_page(Program& p) {
   draw_menu_lines(p);
   c.set_text_window(kListTop, 1, kListBottom, 79);
   c.set_text_position(1, 5);
-  p.screens.current_screen = kFaultLogScreen;
+  p.screens.current_screen = Screen::FaultLog;
   p.link.tx_buffer[0] = '\0';
 }
 

@@ -59,7 +59,7 @@ void build_key_screen(Program& p) {
   std::memcpy(t.terminal_line, t.key_macros[0], kMacroSize);
   t.terminal_ptr = 0;
   place_key_cursor(p);
-  p.screens.current_screen = kKeysScreen;
+  p.screens.current_screen = Screen::Keys;
 }
 
 void draw_macro_row(Program& p, int slot) {

@@ -86,7 +86,7 @@ void build_status_screen(Program& p) {
     c.set_text_position(7, 35);
   }
   s.sel_entry = 0;
-  s.current_screen = kStatusScreen;
+  s.current_screen = Screen::Status;
   s.edit_pos = 1;
   c.set_text_colour(p.core.colours.text_colour);
 }

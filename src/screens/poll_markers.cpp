@@ -13,7 +13,7 @@ constexpr std::string_view kMarker = "*Polling*";
 constexpr std::string_view kNoMarker = "         ";
 
 int marker_col(const Program& p, int unit) {
-  const bool status = p.screens.current_screen == kStatusScreen;
+  const bool status = p.screens.current_screen == Screen::Status;
   return (status ? geometry::kStatusMarkerCol : geometry::kPageMarkerCol)[unit];
 }
 
@@ -24,7 +24,7 @@ void show_poll_marker(Program& p, int unit) {
   for (int other = kSwitchUnit; other <= kUnitB; ++other) {
     if (other == unit) continue;
     // The pre-select page has no switch column.
-    if (p.screens.current_screen == kPreselectScreen && other == kSwitchUnit) continue;
+    if (p.screens.current_screen == Screen::Preselect && other == kSwitchUnit) continue;
     write_at_keeping_cursor(p, geometry::kPollMarkerRow, marker_col(p, other), kNoMarker, colour);
   }
   write_at_keeping_cursor(p, geometry::kPollMarkerRow, marker_col(p, unit), kMarker, colour);

@@ -68,17 +68,16 @@ const char* value_suffix(const RefreshRange& r, const char* value) {
   return "";
 }
 
-void refresh_ranges(Program& p, int screen, int unit, const RefreshRange* ranges, int count) {
+void refresh_ranges(Program& p, Screen screen, int unit, std::span<const RefreshRange> ranges) {
   bool any = false;
-  for (int i = 0; i < count && !any; ++i)
+  for (std::size_t i = 0; i < ranges.size() && !any; ++i)
     for (int e = ranges[i].first; e <= ranges[i].last && !any; ++e)
       any = screen_field(p, screen, unit, e).shown == 0;
   if (!any) return;
 
   Console& c = con(p);
   const TextPos kept = c.get_text_position();
-  for (int i = 0; i < count; ++i) {
-    const RefreshRange& r = ranges[i];
+  for (const RefreshRange& r : ranges) {
     for (int e = r.first; e <= r.last; ++e) {
       FieldDesc& f = screen_field(p, screen, unit, e);
       if (f.shown != 0) continue;
@@ -100,18 +99,18 @@ void refresh_ranges(Program& p, int screen, int unit, const RefreshRange* ranges
 void refresh_status_values(Program& p, int unit) {
   if (!valid_unit(unit)) return;
   if (unit == kSwitchUnit) {
-    refresh_ranges(p, 1, 0, kSwitchStatusRanges, 3);
+    refresh_ranges(p, Screen::Status, 0, kSwitchStatusRanges);
   } else {
-    refresh_ranges(p, 1, unit, kUnitStatusRanges, 4);
+    refresh_ranges(p, Screen::Status, unit, kUnitStatusRanges);
   }
 }
 
 void refresh_comm_values(Program& p, int unit) {
   if (!valid_unit(unit)) return;
   if (unit == kSwitchUnit) {
-    refresh_ranges(p, 3, 0, kSwitchCommRanges, 1);
+    refresh_ranges(p, Screen::CommUtil, 0, kSwitchCommRanges);
   } else {
-    refresh_ranges(p, 3, unit, kUnitCommRanges, 1);
+    refresh_ranges(p, Screen::CommUtil, unit, kUnitCommRanges);
   }
 }
 
@@ -159,9 +158,9 @@ void redraw_selected_field(Program& p) {
   selected_field(p).shown = 0;
   const int unit = p.screens.sel_unit;
   switch (p.screens.current_screen) {
-    case kStatusScreen: refresh_status_values(p, unit); break;
-    case kPreselectScreen: refresh_preselect_values(p, unit); break;
-    case kCommScreen: refresh_comm_values(p, unit); break;
+    case Screen::Status: refresh_status_values(p, unit); break;
+    case Screen::Preselect: refresh_preselect_values(p, unit); break;
+    case Screen::CommUtil: refresh_comm_values(p, unit); break;
     default: break;
   }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <span>
+
 #include "state/program.h"
 
 namespace zeltra {
@@ -36,6 +38,6 @@ void redraw_selected_field(Program& p);
 
 // Draws every not-shown field of the ranges (fields taken from the table of `screen`),
 // keeping the text position; writes nothing when every field is shown.
-void refresh_ranges(Program& p, int screen, int unit, const RefreshRange* ranges, int count);
+void refresh_ranges(Program& p, Screen screen, int unit, std::span<const RefreshRange> ranges);
 
 }  // namespace zeltra

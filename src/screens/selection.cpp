@@ -10,17 +10,17 @@ namespace zeltra {
 namespace {
 
 // Last selectable entry of a unit and the step between selectable entries, per page.
-int last_entry(int screen, int unit) {
-  if (screen == kStatusScreen) return 5;
-  if (screen == kPreselectScreen) return 12;
+int last_entry(Screen screen, int unit) {
+  if (screen == Screen::Status) return 5;
+  if (screen == Screen::Preselect) return 12;
   return unit == kSwitchUnit ? 4 : 10;
 }
-int entry_step(int screen) { return screen == kPreselectScreen ? 6 : 1; }
+int entry_step(Screen screen) { return screen == Screen::Preselect ? 6 : 1; }
 
 // The unit after / before `unit` in the page's cycle.
-int following_unit(const Program& p, int screen, int unit, int direction) {
+int following_unit(const Program& p, Screen screen, int unit, int direction) {
   if (!redundant(p)) return 1;
-  if (screen == kPreselectScreen) return unit == kUnitA ? kUnitB : kUnitA;
+  if (screen == Screen::Preselect) return unit == kUnitA ? kUnitB : kUnitA;
   return (unit + direction + 3) % 3;
 }
 
@@ -50,7 +50,7 @@ void cursor_to_field_start(Program& p) {
 
 void select_next_field(Program& p) {
   ScreenState& s = p.screens;
-  const int screen = s.current_screen;
+  const Screen screen = s.current_screen;
   if (s.sel_entry + entry_step(screen) <= last_entry(screen, s.sel_unit)) {
     s.sel_entry += entry_step(screen);
   } else {
@@ -62,7 +62,7 @@ void select_next_field(Program& p) {
 
 void select_previous_field(Program& p) {
   ScreenState& s = p.screens;
-  const int screen = s.current_screen;
+  const Screen screen = s.current_screen;
   if (s.sel_entry - entry_step(screen) >= 0) {
     s.sel_entry -= entry_step(screen);
   } else {
@@ -108,15 +108,15 @@ void cursor_left(Program& p) {
 }
 
 void blank_field_for_redraw(Program& p) {
-  const int screen = p.screens.current_screen;
+  const Screen screen = p.screens.current_screen;
   if (!is_field_page(screen)) return;
   cursor_to_field_start(p);
-  write_blanks(p, screen == kPreselectScreen ? preselect_blanks(p.screens.sel_entry) : 4);
+  write_blanks(p, screen == Screen::Preselect ? preselect_blanks(p.screens.sel_entry) : 4);
   cursor_to_field_start(p);
 }
 
 void blank_field_for_edit(Program& p) {
-  const int screen = p.screens.current_screen;
+  const Screen screen = p.screens.current_screen;
   if (!is_field_page(screen)) return;
   cursor_to_field_start(p);
   write_blanks(p, 4);

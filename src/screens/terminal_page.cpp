@@ -135,7 +135,7 @@ void build_terminal_screen(Program& p) {
   t.typing_row = 1;
   t.typing_col = kLineStartCol;
   to_typing_position(p);
-  p.screens.current_screen = kTerminalScreen;
+  p.screens.current_screen = Screen::Terminal;
   p.link.tx_buffer[0] = '\0';
 }
 

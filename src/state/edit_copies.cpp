@@ -13,7 +13,7 @@ std::string_view edit_text(const Program& p) {
 
 void load_field(Program& p) {
   CommandState& c = p.commands;
-  const int screen = p.screens.current_screen;
+  const Screen screen = p.screens.current_screen;
   if (is_field_page(screen)) {
     const FieldDesc& f = selected_field(p);
     copy_text(c.edit_base, f.value, FieldDesc::kValueSize);

@@ -15,18 +15,18 @@ FieldDesc& comm_field(Program& p, int unit, int entry) {
   return p.screens.comm_fields[unit * kCommEntries + entry];
 }
 
-int entries_per_unit(int screen) {
-  if (screen == kStatusScreen) return kStatusEntries;
-  if (screen == kPreselectScreen) return kPreselectEntries;
+int entries_per_unit(Screen screen) {
+  if (screen == Screen::Status) return kStatusEntries;
+  if (screen == Screen::Preselect) return kPreselectEntries;
   return kCommEntries;
 }
 
-FieldDesc& screen_field(Program& p, int screen, int unit, int entry) {
+FieldDesc& screen_field(Program& p, Screen screen, int unit, int entry) {
   // A selection is always in range; clamp anyway so that a stray index cannot leave the table.
   unit = std::clamp(unit, 0, 2);
   entry = std::clamp(entry, 0, entries_per_unit(screen) - 1);
-  if (screen == kStatusScreen) return status_field(p, unit, entry);
-  if (screen == kPreselectScreen) return preselect_field(p, unit, entry);
+  if (screen == Screen::Status) return status_field(p, unit, entry);
+  if (screen == Screen::Preselect) return preselect_field(p, unit, entry);
   return comm_field(p, unit, entry);
 }
 
@@ -67,14 +67,14 @@ void set_field_text(FieldDesc& f, std::string_view text) {
 void invalidate_page(Program& p) {
   ScreenState& s = p.screens;
   switch (s.current_screen) {
-    case kStatusScreen:
+    case Screen::Status:
       for (auto& f : s.status_fields) f.shown = 0;
       break;
-    case kPreselectScreen:
+    case Screen::Preselect:
       for (int u = 1; u <= 2; ++u)
         for (int e = 0; e < kPreselectEntries; ++e) preselect_field(p, u, e).shown = 0;
       break;
-    case kCommScreen:
+    case Screen::CommUtil:
       for (auto& f : s.comm_fields) f.shown = 0;
       break;
     default:

@@ -11,8 +11,8 @@ FieldDesc& comm_field(Program& p, int unit, int entry);
 
 // Entries per unit of the table that belongs to a screen code (the comm/util table for every
 // code but 1 and 2), and one of its fields.
-int entries_per_unit(int screen);
-FieldDesc& screen_field(Program& p, int screen, int unit, int entry);
+int entries_per_unit(Screen screen);
+FieldDesc& screen_field(Program& p, Screen screen, int unit, int entry);
 // The field of sel_unit / sel_entry in the table of current_screen.
 FieldDesc& selected_field(Program& p);
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "state/screen_state.h"
+
 namespace zeltra {
 
 // The decode copy of a reply lives in tx_buffer; it is as large as the reply buffer so that
@@ -23,7 +25,7 @@ struct LinkState {
   // out (set by the frame's begin, taken by its transmission).
   bool frame_unaddressable = false;
   uint8_t key_lock = 0;
-  int reply_screen = 0;
+  Screen reply_screen = Screen::None;
   int last_command_code = 0;
 
   uint8_t no_comm[3] = {1, 1, 1};  // per unit: 0 switch, 1 Unit A, 2 Unit B

@@ -7,19 +7,29 @@
 
 namespace zeltra {
 
-// The pages by their codes (current_screen, the page a reply belongs to).
-enum Screen : int {
-  kStatusScreen = 1,
-  kPreselectScreen = 2,
-  kCommScreen = 3,
-  kTerminalScreen = 4,
-  kFaultLogScreen = 5,
-  kKeysScreen = 6,
+// The pages. Each has a code (the enumerator's number) for the places that need a number;
+// screen_code and screen_of_code are the conversions.
+enum class Screen : int {
+  None = 0,  // before the first page
+  Status = 1,
+  Preselect = 2,
+  CommUtil = 3,
+  Terminal = 4,
+  FaultLog = 5,
+  Keys = 6,
 };
 
+constexpr int screen_code(Screen s) { return static_cast<int>(s); }
+// The page of a code; Screen::None for a code that is no page's.
+constexpr Screen screen_of_code(int code) {
+  return code >= screen_code(Screen::Status) && code <= screen_code(Screen::Keys)
+             ? static_cast<Screen>(code)
+             : Screen::None;
+}
+
 // The pages of fields, whose units the poll schedule serves.
-constexpr bool is_field_page(int screen) {
-  return screen >= kStatusScreen && screen <= kCommScreen;
+constexpr bool is_field_page(Screen screen) {
+  return screen == Screen::Status || screen == Screen::Preselect || screen == Screen::CommUtil;
 }
 
 // One value shown on the status, pre-select or comm/util page.
@@ -62,7 +72,7 @@ struct ScreenState {
   int width = 640;  // pixels, as the console reports them
   int height = 480;
 
-  int current_screen = 0;  // a Screen; 0 before the first page
+  Screen current_screen = Screen::None;
   int sel_unit = 0;
   int sel_entry = 0;
   int edit_pos = 1;

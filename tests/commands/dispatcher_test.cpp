@@ -30,7 +30,7 @@ TEST(Dispatch, ExtendedKeyAlwaysConsumesTwoCodes) {
   for (int screen = 1; screen <= 6; ++screen) {
     for (int scan : {keys::kUnknown, 0x01, keys::kF8, keys::kAltS, keys::kF1, keys::kHome}) {
       KeysFixture fx;
-      fx.p.screens.current_screen = screen;
+      fx.p.screens.current_screen = screen_of_code(screen);
       fx.platform.press(scan);
       fx.platform.type('z');
       dispatch_key(fx.p);
@@ -45,7 +45,7 @@ TEST(Dispatch, F7ExitsEverywhereButTheKeyPage) {
   for (int screen = 1; screen <= 6; ++screen) {
     for (bool edit : {false, true}) {
       KeysFixture fx;
-      fx.p.screens.current_screen = screen;
+      fx.p.screens.current_screen = screen_of_code(screen);
       fx.p.commands.field_edit_active = edit ? 1 : 0;
       fx.press(keys::kF7);
       EXPECT_EQ(fx.p.core.exit_requested, screen == 6 ? 0 : 1) << "screen " << screen;
@@ -56,7 +56,7 @@ TEST(Dispatch, F7ExitsEverywhereButTheKeyPage) {
 TEST(Dispatch, F1FromEachPageRebuildsTheStatusPageAndRestartsPolling) {
   for (int screen : {1, 2, 3, 4, 5}) {
     KeysFixture fx;
-    fx.p.screens.current_screen = screen;
+    fx.p.screens.current_screen = screen_of_code(screen);
     fx.p.screens.sel_unit = 2;
     fx.p.screens.sel_entry = 3;
     fx.p.core.tick_counter = 9;
@@ -65,7 +65,7 @@ TEST(Dispatch, F1FromEachPageRebuildsTheStatusPageAndRestartsPolling) {
     fx.p.link.unit_b_step = 4;
     update_field(status_field(fx.p, 0, 3), "MAN");
     fx.press(keys::kF1);
-    EXPECT_EQ(fx.p.screens.current_screen, 1);
+    EXPECT_EQ(fx.p.screens.current_screen, Screen::Status);
     EXPECT_EQ(fx.p.screens.sel_unit, 0);
     EXPECT_EQ(fx.p.screens.sel_entry, 0);
     EXPECT_EQ(fx.text(10, 10, 4), "MAN ");
@@ -82,14 +82,14 @@ TEST(Dispatch, F2AndF3BuildTheirPages) {
   KeysFixture fx;
   fx.p.core.tick_counter = 7;
   fx.press(keys::kF2);
-  EXPECT_EQ(fx.p.screens.current_screen, 2);
+  EXPECT_EQ(fx.p.screens.current_screen, Screen::Preselect);
   EXPECT_EQ(fx.text(1, 18, 43), "REDUNDANT CONFIGURATION - PRE-SELECT SCREEN");
   EXPECT_STREQ(fx.p.commands.edit_buffer, "NO  ");
   EXPECT_EQ(fx.p.core.tick_counter, 0);
   fx.press(keys::kDown);
   EXPECT_EQ(fx.p.screens.sel_entry, 6);
   fx.press(keys::kF3);
-  EXPECT_EQ(fx.p.screens.current_screen, 3);
+  EXPECT_EQ(fx.p.screens.current_screen, Screen::CommUtil);
   EXPECT_EQ(fx.p.screens.sel_unit, 0);
   EXPECT_STREQ(fx.p.commands.edit_buffer, "X  ");
   // F6 clears fault marks on the status page only.
@@ -106,7 +106,7 @@ TEST(Dispatch, PageKeysAreRefusedDuringAnEdit) {
   for (int scan : {keys::kF1, keys::kF2, keys::kF3, keys::kF4, keys::kAltX, keys::kF5,
                    keys::kF6, keys::kHome, keys::kUp, keys::kDown}) {
     fx.press(scan);
-    EXPECT_EQ(fx.p.screens.current_screen, 1) << scan;
+    EXPECT_EQ(fx.p.screens.current_screen, Screen::Status) << scan;
     EXPECT_EQ(fx.p.screens.sel_entry, 2) << scan;
   }
   fx.type(keys::kTab);
@@ -148,11 +148,11 @@ TEST(Dispatch, ArrowsHomeAndTabOnTheStatusPage) {
 TEST(Dispatch, F6ClearsFaultMarksOnlyOnTheStatusPage) {
   KeysFixture fx;
   status_field(fx.p, 1, 20).fault_latched = 1;
-  fx.p.screens.current_screen = 5;
+  fx.p.screens.current_screen = Screen::FaultLog;
   fx.press(keys::kF6);
   EXPECT_EQ(status_field(fx.p, 1, 20).fault_latched, 1);
   EXPECT_EQ(fx.p.link.fault_reread_request, 0);
-  fx.p.screens.current_screen = 1;
+  fx.p.screens.current_screen = Screen::Status;
   for (auto& f : fx.p.screens.status_fields) f.shown = 1;
   fx.press(keys::kF6);
   EXPECT_EQ(status_field(fx.p, 1, 20).fault_latched, 0);
@@ -166,7 +166,7 @@ TEST(Dispatch, FaultLogKeys) {
   load_fault_log(fx.p);
   fx.press(keys::kF5);
   FaultLog& log = fx.p.screens.fault_log;
-  EXPECT_EQ(fx.p.screens.current_screen, 5);
+  EXPECT_EQ(fx.p.screens.current_screen, Screen::FaultLog);
   EXPECT_EQ(log.fault_selected_number, 3);
   fx.press(keys::kDown);
   EXPECT_EQ(log.fault_selected_number, 2);
@@ -182,7 +182,7 @@ TEST(Dispatch, FaultLogKeys) {
   fx.press(keys::kF5);
   fx.press(keys::kF9);
   EXPECT_TRUE(log.records.empty());
-  EXPECT_EQ(fx.p.screens.current_screen, 5);
+  EXPECT_EQ(fx.p.screens.current_screen, Screen::FaultLog);
   // Empty log: the list keys change nothing.
   for (int scan : {keys::kUp, keys::kDown, keys::kF8, keys::kF9}) fx.press(scan);
   EXPECT_TRUE(log.records.empty());
@@ -191,22 +191,22 @@ TEST(Dispatch, FaultLogKeys) {
 
 TEST(Dispatch, KeyDefinitionPageIgnoresPageKeys) {
   KeysFixture fx;
-  fx.p.screens.current_screen = 6;
+  fx.p.screens.current_screen = Screen::Keys;
   for (int scan : {keys::kF1, keys::kF2, keys::kF3, keys::kF5, keys::kF6, keys::kF7,
                    keys::kF8, keys::kF9, keys::kUp, keys::kHome})
     fx.press(scan);
-  EXPECT_EQ(fx.p.screens.current_screen, 6);
+  EXPECT_EQ(fx.p.screens.current_screen, Screen::Keys);
   EXPECT_EQ(fx.p.core.exit_requested, 0);
 }
 
 TEST(Dispatch, CharacterKeysOffTheFieldPagesDoNothing) {
   KeysFixture fx;
-  fx.p.screens.current_screen = 5;
+  fx.p.screens.current_screen = Screen::FaultLog;
   const uint64_t before = fx.con().generation();
   for (int ch : {int{'a'}, keys::kTab, keys::kEnter, keys::kEsc, keys::kSpace, keys::kBackspace, 200})
     fx.type(ch);
   EXPECT_EQ(fx.con().generation(), before);
-  EXPECT_EQ(fx.p.screens.current_screen, 5);
+  EXPECT_EQ(fx.p.screens.current_screen, Screen::FaultLog);
 }
 
 struct CommCase {

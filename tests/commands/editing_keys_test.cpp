@@ -25,7 +25,7 @@ struct EditFixture : ScreenFixture {
 
   // Selects a field, gives it a value (nullptr keeps its placeholder) and loads it.
   void select(int screen, int unit, int entry, const char* value) {
-    p.screens.current_screen = screen;
+    p.screens.current_screen = screen_of_code(screen);
     p.screens.sel_unit = unit;
     p.screens.sel_entry = entry;
     if (value != nullptr) set_field_text(selected_field(p), value);
@@ -204,7 +204,7 @@ TEST(ErrFlash, EnterOnAnUneditedFieldShowsErrForAMomentAndSendsNothing) {
     p.core.colours = kStandardColours;
     init_field_tables(p);
     platform.console().set_video_mode(1);
-    p.screens.current_screen = c.screen;
+    p.screens.current_screen = screen_of_code(c.screen);
     p.screens.sel_unit = c.unit;
     p.screens.sel_entry = c.entry;
     set_field_text(selected_field(p), c.value);

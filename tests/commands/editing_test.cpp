@@ -18,7 +18,7 @@ TEST(LoadField, CopiesTheSelectedValueIntoAllThreeCopies) {
   };
   for (const Case& c : {Case{1, 1, 0, "XXXXX.X"}, Case{2, 2, 6, "NO  "}, Case{3, 2, 0, "XXX"},
                         Case{3, 0, 1, "XXXX "}}) {
-    fx.p.screens.current_screen = c.screen;
+    fx.p.screens.current_screen = screen_of_code(c.screen);
     fx.p.screens.sel_unit = c.unit;
     fx.p.screens.sel_entry = c.entry;
     fx.p.commands.edit_ptr = 5;
@@ -32,7 +32,7 @@ TEST(LoadField, CopiesTheSelectedValueIntoAllThreeCopies) {
 
 TEST(LoadField, OtherPagesReloadFromTheBase) {
   ScreenFixture fx;
-  fx.p.screens.current_screen = 4;
+  fx.p.screens.current_screen = Screen::Terminal;
   std::strcpy(fx.p.commands.edit_base, "ABC");
   std::strcpy(fx.p.commands.edit_buffer, "something else");
   load_field(fx.p);
@@ -44,7 +44,7 @@ TEST(LoadField, UnterminatedValueStaysInsideTheBuffers) {
   ScreenFixture fx;
   FieldDesc& f = status_field(fx.p, 1, 0);
   std::memset(f.value, 'Z', sizeof f.value);  // no terminator at all
-  fx.p.screens.current_screen = 1;
+  fx.p.screens.current_screen = Screen::Status;
   fx.p.screens.sel_unit = 1;
   fx.p.screens.sel_entry = 0;
   load_field(fx.p);
@@ -67,7 +67,7 @@ class FirstField : public ::testing::TestWithParam<FirstCase> {};
 TEST_P(FirstField, HomeSelectsThePagesFirstField) {
   const FirstCase& c = GetParam();
   ScreenFixture fx(c.redundant);
-  fx.p.screens.current_screen = c.screen;
+  fx.p.screens.current_screen = screen_of_code(c.screen);
   fx.p.screens.sel_unit = 2;
   fx.p.screens.sel_entry = 6;
   fx.p.screens.edit_pos = 3;
@@ -95,7 +95,7 @@ TEST(NextUnitColumn, CyclesPerPageAndConfiguration) {
                         Case{2, true, {2, 1, 2, 1}}, Case{1, false, {1, 1, 1, 1}},
                         Case{2, false, {1, 1, 1, 1}}}) {
     ScreenFixture fx(c.redundant);
-    fx.p.screens.current_screen = c.screen;
+    fx.p.screens.current_screen = screen_of_code(c.screen);
     fx.p.screens.sel_unit = c.screen == 2 || !c.redundant ? 1 : 0;
     fx.p.screens.sel_entry = c.screen == 2 ? 6 : 3;
     for (int want : c.units) {

@@ -86,7 +86,7 @@ TEST(KeyPage, OnlyF4AndAltXLeave) {
     TerminalFixture fx;
     fx.run("{K}");
     fx.run(key);
-    EXPECT_EQ(fx.p.screens.current_screen, 6) << key;
+    EXPECT_EQ(fx.p.screens.current_screen, Screen::Keys) << key;
     EXPECT_EQ(fx.p.core.exit_requested, 0) << key;
     EXPECT_EQ(fx.sent(), "") << key;
   }
@@ -95,7 +95,7 @@ TEST(KeyPage, OnlyF4AndAltXLeave) {
     std::strcpy(fx.p.commands.terminal.key_macros[0], "<1/ET_");
     fx.run("{K}");
     fx.run(key);
-    EXPECT_EQ(fx.p.screens.current_screen, 4) << key;
+    EXPECT_EQ(fx.p.screens.current_screen, Screen::Terminal) << key;
     // Back on the terminal page the line starts afresh: the macro loaded for editing is
     // not sent by the next Enter.
     fx.run("\r");

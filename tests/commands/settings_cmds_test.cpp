@@ -31,7 +31,7 @@ struct SendFixture : LinkFixture {
     set_field_text(comm_field(p, 2, 0), "3");
   }
   void edit(int screen, int unit, int entry, const char* value) {
-    p.screens.current_screen = screen;
+    p.screens.current_screen = screen_of_code(screen);
     p.screens.sel_unit = unit;
     p.screens.sel_entry = entry;
     FieldDesc& f = selected_field(p);

@@ -14,7 +14,7 @@ namespace zeltra::test {
 // The terminal page reached with F4 from the status page, and keys typed on it.
 struct TerminalFixture : TerminalPageFixture {
   explicit TerminalFixture(int user_br = 0, int user_ps = 0) : TerminalPageFixture(user_br, user_ps) {
-    p.screens.current_screen = 1;
+    p.screens.current_screen = Screen::Status;
     run("{F4}");
   }
 

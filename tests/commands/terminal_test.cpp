@@ -100,7 +100,7 @@ TEST(TerminalKeys, ReplyTimeOutFollowsTheRate) {
     fx.run("\r");
     EXPECT_EQ(fx.p.link.reply_countdown, br == 4 || br == 5 ? 91 : 73) << "user_br " << br;
     EXPECT_EQ(fx.p.link.command_outstanding, 1);
-    EXPECT_EQ(fx.p.link.reply_screen, 4);
+    EXPECT_EQ(fx.p.link.reply_screen, Screen::Terminal);
     EXPECT_EQ(fx.p.link.key_lock, 0);
   }
 }
@@ -154,7 +154,7 @@ TEST(TerminalLists, PageKeysAreRefusedWhileAListIsOpen) {
     TerminalFixture fx;
     fx.run("{B}");
     fx.run(key);
-    EXPECT_EQ(fx.p.screens.current_screen, 4) << key;
+    EXPECT_EQ(fx.p.screens.current_screen, Screen::Terminal) << key;
     EXPECT_TRUE(fx.p.commands.terminal.baud_select_open) << key;
   }
   TerminalFixture fx;

@@ -19,7 +19,7 @@ class MainLoop : public InTempDir {
   void start(const char* ini) {
     write_file("zeltra.ini", ini);
     ASSERT_EQ(start_up(*p), 0);
-    ASSERT_EQ(p->screens.current_screen, 1);
+    ASSERT_EQ(p->screens.current_screen, Screen::Status);
   }
   static constexpr const char* kRedundant =
       "redundant_flag = 1\nuser_addr = 1\ncom_port = 0\nuser_br = 0\nuser_ps = 0\ndisplay_type = 0\n";
@@ -94,7 +94,7 @@ TEST_F(MainLoop, ReplyThatCompletesAsItsTimeOutFiresDoesNotMarkTheUnitSilent) {
   p->core.reply_complete = 1;
   p->core.reply_timed_out = 1;
   p->link.last_command_code = 1;
-  p->link.reply_screen = 1;
+  p->link.reply_screen = Screen::Status;
   p->link.command_outstanding = 1;
   p->link.key_lock = 1;
   main_loop_pass(*p);
@@ -109,7 +109,7 @@ TEST_F(MainLoop, ReplyForAnotherScreenIsDroppedAndFreesTheKeyboard) {
   std::strcpy(p->core.reply_buffer, ">1/SEL_1]");
   p->core.reply_write_pos = 9;
   p->core.reply_complete = 1;
-  p->link.reply_screen = 2;
+  p->link.reply_screen = Screen::Preselect;
   p->link.key_lock = 1;
   p->link.command_outstanding = 1;
   p->commands.field_edit_active = 1;
@@ -228,7 +228,7 @@ TEST_F(MainLoop, FaultRereadPendingOnTheStatusPageDoesNotStopThePreselectPolls) 
   vp.key_at(t, keys::kF6);
   vp.key_at(t, keys::kF2);
   run_passes(*p, vp, t + kSecond / 10);
-  ASSERT_EQ(p->screens.current_screen, 2);
+  ASSERT_EQ(p->screens.current_screen, Screen::Preselect);
   const std::size_t before = peer.frames_received().size();
   run_passes(*p, vp, t + 15 * kSecond);
   std::vector<std::string> sent(peer.frames_received().begin() + before,

@@ -154,7 +154,7 @@ TEST_F(Startup, ColourRolesFollowTheDisplayType) {
     EXPECT_EQ(c.back_colour, k.back);
     EXPECT_EQ(c.logo_colour, k.logo);
     EXPECT_EQ(c.mark_colour, k.mark);
-    EXPECT_EQ(q->screens.current_screen, 1);
+    EXPECT_EQ(q->screens.current_screen, Screen::Status);
     EXPECT_EQ(v.virtual_serial().line_settings(), (LineSettings{9600, Parity::Even, 7, 2}));
   }
 }

@@ -30,7 +30,7 @@ class Acquire : public ProgramOnTheLine {
     start(redundant, user_addr, user_br, user_ps);
     vp.key_at(vp.elapsed_us(), keys::kF3);
     run_for(2 * kSecond);
-    ASSERT_EQ(p.screens.current_screen, 3);
+    ASSERT_EQ(p.screens.current_screen, Screen::CommUtil);
   }
 
   // Runs a procedure, by default from a quiet line (no poll outstanding, as when Enter is

@@ -124,7 +124,7 @@ TEST_F(NoisyLine, GarbledAddressReplyDoesNotMoveThePolls) {
       }
     };
     run_for_us(20 * kSecond);
-    ASSERT_EQ(q.screens.current_screen, 3);
+    ASSERT_EQ(q.screens.current_screen, Screen::CommUtil);
     const std::size_t mark = line.frames_received().size();
     // Each unit's address reply once.
     for (int i = 0; i < (redundant ? 3 : 1); ++i) {

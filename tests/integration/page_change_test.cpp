@@ -27,7 +27,7 @@ TEST_F(PageChange, ReplyForAnotherPageIsDropped) {
     dispatch_key(p);
   });
   ASSERT_TRUE(switched);
-  EXPECT_EQ(p.screens.current_screen, 3);
+  EXPECT_EQ(p.screens.current_screen, Screen::CommUtil);
   EXPECT_STREQ(status_field(p, 1, 0).value, "6175.0");
   for (int row = 1; row <= 30; ++row) EXPECT_EQ(text_at(row, 1, 80).find("6200.0"), std::string::npos);
   // Back on the status page the next poll brings the new value.
@@ -43,7 +43,7 @@ TEST_F(PageChange, RereadWaitsForTheStatusPageAndKeysStillWork) {
   vp.key_at(t, keys::kF6);
   vp.key_at(t, keys::kF5);  // at once
   run_until(t + 3 * kSecond, [] {});
-  ASSERT_EQ(p.screens.current_screen, 5);
+  ASSERT_EQ(p.screens.current_screen, Screen::FaultLog);
   const std::size_t mark = frames().size();
   run_for(5 * kSecond);
   EXPECT_EQ(frames().size(), mark) << "no re-read is sent for a page that drops its replies";
@@ -76,7 +76,7 @@ TEST_F(PageChange, F6AndF5ThenF7EndsTheWholeProgram) {
   vp.stop_at(200 * kSecond);  // a safety net only: F7 must end it first
   EXPECT_EQ(run_program(p), 0);
   EXPECT_LT(vp.elapsed_us(), 80 * kSecond);
-  EXPECT_EQ(p.screens.current_screen, 5);
+  EXPECT_EQ(p.screens.current_screen, Screen::FaultLog);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ class PagesPolling : public ProgramOnTheLine {
 
 TEST_F(PagesPolling, RedundantPreselectPageShowsBothTransceivers) {
   start_on(true, keys::kF2);
-  ASSERT_EQ(p.screens.current_screen, 2);
+  ASSERT_EQ(p.screens.current_screen, Screen::Preselect);
   expect_cells(preselect_column(35), "Unit A");
   expect_cells(preselect_column(61), "Unit B");
   // The switch unit's panel stays empty; the headers name the units.
@@ -108,7 +108,7 @@ TEST_F(PagesPolling, SinglePreselectPageShowsTheTransceiverOnly) {
 
 TEST_F(PagesPolling, RedundantCommPageShowsAllThreeUnits) {
   start_on(true, keys::kF3);
-  ASSERT_EQ(p.screens.current_screen, 3);
+  ASSERT_EQ(p.screens.current_screen, Screen::CommUtil);
   expect_cells({std::begin(kSwitchComm), std::end(kSwitchComm)}, "switch");
   expect_cells(transceiver_comm_column(44, "2    "), "Unit A");
   expect_cells(transceiver_comm_column(71, "3    "), "Unit B");

@@ -36,7 +36,7 @@ class ProgramOnTheLine : public ::testing::Test {
     vp.attach_peer(peer_.get());
     std::ofstream("zeltra.ini") << ini_text(redundant, user_addr, user_br, user_ps);
     ASSERT_EQ(start_up(p), 0);
-    ASSERT_EQ(p.screens.current_screen, 1);
+    ASSERT_EQ(p.screens.current_screen, Screen::Status);
   }
 
   static std::string ini_text(bool redundant, int user_addr, int user_br, int user_ps) {

@@ -19,7 +19,7 @@ class TerminalMode : public ProgramOnTheLine {
     ASSERT_STREQ(p.screens.unit_id_text[0], "SWU-880 SW_1.4");
     key(keys::kF4);
     run_for(kSecond);
-    ASSERT_EQ(p.screens.current_screen, 4);
+    ASSERT_EQ(p.screens.current_screen, Screen::Terminal);
     mark_ = frames().size();
   }
   void key(int scan) { vp.key_at(vp.elapsed_us(), scan); }
@@ -108,7 +108,7 @@ TEST_F(TerminalMode, TheCommPageShowsTheRateAndParityChosenHere) {
   ASSERT_EQ(p.core.config.user_ps, 1);
   const std::size_t replies = peer().replies_sent().size();
   key(keys::kF3);
-  run_until(vp.elapsed_us() + 5 * kSecond, [&] { return p.screens.current_screen == 3; });
+  run_until(vp.elapsed_us() + 5 * kSecond, [&] { return p.screens.current_screen == Screen::CommUtil; });
   ASSERT_EQ(peer().replies_sent().size(), replies) << "no comm/util poll answered yet";
   EXPECT_EQ(text_at(7, 18, 5), "4800 ");
   EXPECT_EQ(text_at(8, 18, 2), "OD");
@@ -156,7 +156,7 @@ TEST_F(TerminalMode, ReplyWhileAListIsOpenLeavesItOpen) {
   EXPECT_TRUE(p.commands.terminal.baud_select_open);
   key(keys::kF1);  // still held by the open list
   run_for(kSecond);
-  EXPECT_EQ(p.screens.current_screen, 4);
+  EXPECT_EQ(p.screens.current_screen, Screen::Terminal);
   key(keys::kDown);
   type("\r");
   run_for(2 * kSecond);
@@ -191,7 +191,7 @@ TEST_F(TerminalMode, PendingReplyIsDroppedOnF1AndNoPollTakesIt) {
   ASSERT_GE(f.size(), 2u);
   EXPECT_EQ(f[0], "2/ET_");
   EXPECT_EQ(f[1], "1/PACOS_");
-  EXPECT_EQ(p.screens.current_screen, 1);
+  EXPECT_EQ(p.screens.current_screen, Screen::Status);
   EXPECT_EQ(p.link.no_comm[0], 0);
 }
 
@@ -232,7 +232,7 @@ TEST_F(TerminalMode, RateConfirmedAfterLeavingThePageStillMovesThePort) {
   type("\r");
   key(keys::kF1);
   run_for(30 * kSecond);
-  EXPECT_EQ(p.screens.current_screen, 1);
+  EXPECT_EQ(p.screens.current_screen, Screen::Status);
   EXPECT_EQ(equipment().switch_unit().port.baud, 4800);
   EXPECT_EQ(vp.serial().line_settings().baud, 4800);
   EXPECT_EQ(p.core.config.user_br, 1);

@@ -30,7 +30,7 @@ struct OneValue {
 // check or past it): the field's text, the keyboard free, no other entry of the column moved.
 void expect_case(const OneValue& c, void (*hand)(LinkFixture&, int, int, std::string_view)) {
   LinkFixture f;
-  f.p.screens.current_screen = 3;
+  f.p.screens.current_screen = Screen::CommUtil;
   hand(f, c.code, c.unit, c.reply);
   EXPECT_EQ(comm(f, c.unit, c.entry), c.text) << c.name;
   EXPECT_EQ(f.p.link.key_lock, 0) << c.name;
@@ -78,7 +78,7 @@ TEST(CommDecoders, EachReplySetsItsFieldCutToCapacity) {
 TEST(CommDecoders, FieldUpdateRuleMarksAChangeAndAnEqualText) {
   LinkFixture f;
   // Off the comm/util page the lock is not redrawn, so shown is what the rule left.
-  f.p.screens.current_screen = 1;
+  f.p.screens.current_screen = Screen::Status;
   reply(f, 38, 1, ">2/LM_EN\r]");
   EXPECT_EQ(comm_field(f.p, 1, 4).shown, 0);
   reply(f, 38, 1, ">2/LM_EN\r]");
@@ -129,14 +129,14 @@ TEST(CommDecoders, RepliesOutOfTheirFormChangeNothing) {
   for (const OneValue& c : cases) expect_case(c, reply);
   // An unavailable setting is an error reply, which the form lets through.
   LinkFixture f;
-  f.p.screens.current_screen = 3;
+  f.p.screens.current_screen = Screen::CommUtil;
   reply(f, 81, 2, ">3/RSW_?5\r]");
   EXPECT_EQ(comm(f, 2, 6), "N/A");
 }
 
 TEST(CommDecoders, TransceiverAddressIsMirroredToTheSwitchUnitOnAChange) {
   LinkFixture f;
-  f.p.screens.current_screen = 3;
+  f.p.screens.current_screen = Screen::CommUtil;
   FieldDesc& asa = status_field(f.p, 0, 4);
   FieldDesc& asb = status_field(f.p, 0, 5);
   asa.shown = 1;
@@ -171,7 +171,7 @@ TEST(CommDecoders, TransceiverAddressIsMirroredToTheSwitchUnitOnAChange) {
 
 TEST(CommDecoders, DecodedReplyRedrawsItsUnitColumnOnTheCommPage) {
   LinkFixture f(true);
-  f.p.screens.current_screen = 3;
+  f.p.screens.current_screen = Screen::CommUtil;
   for (auto& field : f.p.screens.comm_fields) field.shown = 1;
   f.platform.console_.set_text_position(10, 20);
 
@@ -209,7 +209,7 @@ TEST(CommDecoders, DecodedReplyRedrawsItsUnitColumnOnTheCommPage) {
 
 TEST(CommDecoders, LockPolledFromTheStatusPageIsNotDrawnThere) {
   LinkFixture f(true);
-  f.p.screens.current_screen = 1;
+  f.p.screens.current_screen = Screen::Status;
   reply(f, 38, 1, ">2/LM_LK\r]");
   EXPECT_EQ(comm(f, 1, 4), "LK");
   EXPECT_EQ(f.p.link.unit_locked[1], 1);

@@ -50,7 +50,7 @@ struct ConfirmFixture {
   // back and sent, and `reply` came.
   void confirm(int screen, int unit, int entry, const char* before, const char* entered,
                const std::string& reply) {
-    p.screens.current_screen = screen;
+    p.screens.current_screen = screen_of_code(screen);
     p.screens.sel_unit = unit;
     p.screens.sel_entry = entry;
     set_field_text(selected_field(p), before);

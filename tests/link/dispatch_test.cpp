@@ -36,7 +36,7 @@ TEST(Dispatch, TerminalAndEditBranchesDoNotDecode) {
   } cases[] = {{4, 0, false}, {4, 1, false}, {1, 1, true}, {3, 1, true}};
   for (const Case& c : cases) {
     LinkFixture f;
-    f.p.screens.current_screen = c.screen;
+    f.p.screens.current_screen = screen_of_code(c.screen);
     f.p.commands.field_edit_active = c.editing;
     std::strcpy(f.p.link.tx_buffer, "<2/RF_ON\r");
     reply(f, 6, 1, ">2/PACOS_181F0F6E7D1942\r]");

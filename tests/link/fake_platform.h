@@ -134,7 +134,7 @@ struct LinkFixture {
     p.core.colours = kStandardColours;
     init_field_tables(p);
     init_fault_log(p);
-    p.screens.current_screen = 1;
+    p.screens.current_screen = Screen::Status;
   }
 };
 

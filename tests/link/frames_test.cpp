@@ -110,7 +110,7 @@ TEST(Frames, AddressChoiceWhileEditingTheAddressEntry) {
     set_addresses(f.p, "1", "2", "3");
     std::strcpy(f.p.commands.saved_field_text, "99");
     f.p.commands.field_edit_active = c.editing;
-    f.p.screens.current_screen = c.screen;
+    f.p.screens.current_screen = screen_of_code(c.screen);
     f.p.screens.sel_entry = c.sel_entry;
     f.p.screens.sel_unit = c.sel_unit;
     begin_frame(f.p, c.unit);

@@ -55,11 +55,11 @@ TEST_F(Redundant, SwitchStatusFromStart) {
   EXPECT_EQ(f.p.core.switch_slot_done, 1);
   const std::vector<std::string> steady = {"PACOS_/2", "PACMS_/3"};
   EXPECT_EQ(calls(f, poll_switch_status, 2), steady);
-  f.p.link.reply_screen = 0;
+  f.p.link.reply_screen = Screen::None;
   EXPECT_EQ(call(f, poll_switch_status), "-");
   // The call that sent nothing still locks the keyboard and claims the screen.
   EXPECT_EQ(f.p.link.key_lock, 1);
-  EXPECT_EQ(f.p.link.reply_screen, 1);
+  EXPECT_EQ(f.p.link.reply_screen, Screen::Status);
   EXPECT_EQ(call(f, poll_switch_status), "PACFS_/4");
 }
 
@@ -103,14 +103,14 @@ TEST_F(Redundant, DuplicateAddressIsNeverPolled) {
   set_field_text(comm_field(f.p, 2, 0), "1");  // Unit B has the switch unit's address
   f.p.link.no_comm[2] = 0;
   f.p.link.unit_b_step = 3;
-  f.p.link.reply_screen = 7;
+  f.p.link.reply_screen = Screen::Keys;
   f.platform.console_.set_text_position(5, 5);
   EXPECT_EQ(call(f, poll_unit_b_status), "-");
   EXPECT_EQ(f.p.link.no_comm[2], 1);
   EXPECT_EQ(f.p.core.unit_b_slot_done, 1);
   EXPECT_EQ(f.p.core.switch_slot_done, 0);
   EXPECT_EQ(f.p.link.unit_b_step, 3);
-  EXPECT_EQ(f.p.link.reply_screen, 7);
+  EXPECT_EQ(f.p.link.reply_screen, Screen::Keys);
   EXPECT_EQ(f.p.link.key_lock, 0);
   std::string shown;
   for (int col = 63; col < 63 + 17; ++col) shown += char(f.platform.console_.cell(2, col).ch);
@@ -129,7 +129,7 @@ TEST_F(Redundant, DuplicateAddressIsNeverPolled) {
 
 TEST_F(Redundant, PreselectSequences) {
   EXPECT_EQ(call(f, poll_unit_a_preselect), "ET_/5");
-  EXPECT_EQ(f.p.link.reply_screen, 2);
+  EXPECT_EQ(f.p.link.reply_screen, Screen::Preselect);
   f.p.link.no_comm[1] = 0;
   EXPECT_EQ(call(f, poll_unit_a_preselect), "SEL_/21");
   EXPECT_EQ(f.platform.serial_.countdown_at_start, 72);
@@ -145,7 +145,7 @@ TEST_F(Redundant, PreselectSequences) {
 TEST_F(Redundant, CommSequences) {
   f.p.link.first_pass = 0;
   EXPECT_EQ(call(f, poll_switch_comm), "ET_/1");
-  EXPECT_EQ(f.p.link.reply_screen, 3);
+  EXPECT_EQ(f.p.link.reply_screen, Screen::CommUtil);
   f.p.link.no_comm[0] = 0;
   const std::vector<std::string> sw = {"ASR_/31", "BR_/32", "PS_/33", "LM_/34", "ASR_/31"};
   EXPECT_EQ(calls(f, poll_switch_comm, 5), sw);
@@ -237,13 +237,13 @@ TEST_F(Redundant, OperatingRereadPicksTheUnit) {
     EXPECT_EQ(call(f, reread_operating_status), c.sent);
     EXPECT_EQ(f.p.core.polled_unit, c.unit);
     EXPECT_EQ(f.p.link.status_reread_request, 0);
-    EXPECT_EQ(f.p.link.reply_screen, 1);
+    EXPECT_EQ(f.p.link.reply_screen, Screen::Status);
   }
 }
 
 TEST_F(Redundant, RereadsWaitForTheStatusScreen) {
   f.p.link.no_comm[0] = 0;
-  f.p.screens.current_screen = 5;
+  f.p.screens.current_screen = Screen::FaultLog;
   f.p.link.fault_reread_request = 1;
   f.p.link.status_reread_request = 1;
   EXPECT_EQ(call(f, reread_faults), "-");
@@ -252,7 +252,7 @@ TEST_F(Redundant, RereadsWaitForTheStatusScreen) {
   EXPECT_EQ(f.p.link.fault_reread_step, 0);
   EXPECT_EQ(f.p.link.fault_reread_request, 1);
   EXPECT_EQ(f.p.link.status_reread_request, 1);
-  f.p.screens.current_screen = 1;
+  f.p.screens.current_screen = Screen::Status;
   EXPECT_EQ(call(f, reread_faults), "PACFS_/4");
 }
 

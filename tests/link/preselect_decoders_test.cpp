@@ -80,7 +80,7 @@ TEST(PreselectListing, FillsEachBlockOrLeavesIt) {
   };
   for (const Case& c : cases) {
     LinkFixture f;
-    f.p.screens.current_screen = 2;
+    f.p.screens.current_screen = Screen::Preselect;
     decode(f, 21, 1, c.reply);
     for (int k = 0; k < 3; ++k) expect_texts(f, 1, k, c.want[k], c.name);
     for (int k = 0; k < 3; ++k) expect_texts(f, 2, k, kUntouched, std::string(c.name) + " (Unit B)");
@@ -123,7 +123,7 @@ TEST(PreselectListing, EmptiedPreselectIsBlankedOnceThenOnlyMarkedShown) {
 
 TEST(PreselectListing, RedrawsTheUnitColumnOnThePreselectPage) {
   LinkFixture f;
-  f.p.screens.current_screen = 2;
+  f.p.screens.current_screen = Screen::Preselect;
   for (auto& field : f.p.screens.preselect_fields) field.shown = 1;
   f.p.screens.sel_unit = 1;
   f.p.screens.sel_entry = 6;
@@ -191,7 +191,7 @@ TEST(PreselectReplies, OutOfTheirFormChangeNothing) {
   };
   for (const char* listing : listings) {
     LinkFixture f;
-    f.p.screens.current_screen = 2;
+    f.p.screens.current_screen = Screen::Preselect;
     reply(f, 21, 1, listing);
     for (int k = 0; k < 3; ++k) expect_texts(f, 1, k, kUntouched, listing);
     EXPECT_EQ(f.p.link.key_lock, 0);

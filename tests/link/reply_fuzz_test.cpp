@@ -121,7 +121,8 @@ TEST(ReplyFuzz, RandomAndMutatedRepliesStayInBounds) {
     Program& p = f.p;
     p.link.last_command_code = kCodes[rng() % std::size(kCodes)];
     p.core.polled_unit = static_cast<uint8_t>(rng() % 3);
-    p.screens.current_screen = (rng() % 8 == 0) ? 1 + static_cast<int>(rng() % 6) : 1;
+    p.screens.current_screen =
+        (rng() % 8 == 0) ? screen_of_code(1 + static_cast<int>(rng() % 6)) : Screen::Status;
     p.commands.field_edit_active = rng() % 16 == 0;
     if (rng() % 64 == 0) clear_fault_marks(p);
     std::string r;

@@ -27,7 +27,7 @@ struct TerminalPageFixture {
     vp.serial().open(0);
     set_line_parameters(p);
     for (auto& m : p.commands.terminal.key_macros) std::strcpy(m, "none");
-    p.screens.current_screen = 1;
+    p.screens.current_screen = Screen::Status;
     vp.console().clear_screen();
     build_terminal_screen(p);
   }

@@ -66,7 +66,7 @@ TEST(FaultPage, ThreeRecordsNewestOnTopAndHighlighted) {
   EXPECT_EQ(fx.text(kListTop, 23, 8), "08:00:03");
   EXPECT_EQ(fx.text(kListTop, 34, 6), "Unit A");
   fx.expect_selected(3, 1);
-  EXPECT_EQ(fx.p.screens.current_screen, 5);
+  EXPECT_EQ(fx.p.screens.current_screen, Screen::FaultLog);
   EXPECT_EQ(fx.con().pixel(85, 86), 9);  // a column box of the list
 }
 

@@ -15,7 +15,7 @@ TEST(KeyPage, DrawnWithTheTenMacrosAndTheCursorOnTheFirst) {
   for (auto& m : fx.p.commands.terminal.key_macros) std::strcpy(m, "none");
   std::strcpy(fx.p.commands.terminal.key_macros[3], "<1/ET_^M");
   build_key_screen(fx.p);
-  EXPECT_EQ(fx.p.screens.current_screen, kKeysScreen);
+  EXPECT_EQ(fx.p.screens.current_screen, Screen::Keys);
   EXPECT_EQ(fx.text(2, 24, 30), "KEY DEFINITION / MACROS SCREEN");
   EXPECT_EQ(fx.text(6, 41, 29), "Available Keys     Definition");
   for (int i = 0; i < 10; ++i) {

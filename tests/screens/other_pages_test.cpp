@@ -18,7 +18,7 @@ bool mark_at(ScreenFixture& fx, int x1, int x2, int y) {
 
 TEST(PreselectPage, RedundantLayout) {
   ScreenFixture fx(true);
-  fx.p.screens.current_screen = 2;
+  fx.p.screens.current_screen = Screen::Preselect;
   build_preselect_screen(fx.p);
   EXPECT_EQ(fx.text(1, 18, 43), "REDUNDANT CONFIGURATION - PRE-SELECT SCREEN");
   EXPECT_EQ(fx.text(18, 60, 13), "PRE-SELECT #3");
@@ -43,7 +43,7 @@ TEST(PreselectPage, RedundantLayout) {
 
 TEST(PreselectPage, SingleLayoutOnlyInTheMiddle) {
   ScreenFixture fx(false);
-  fx.p.screens.current_screen = 2;
+  fx.p.screens.current_screen = Screen::Preselect;
   build_preselect_screen(fx.p);
   EXPECT_EQ(fx.text(1, 16, 49), "SINGLE TRX-4400 CONFIGURATION - PRE-SELECT SCREEN");
   EXPECT_EQ(fx.text(13, 8, 14), "CONTROLLER NOT");
@@ -60,7 +60,7 @@ TEST(PreselectPage, SingleLayoutOnlyInTheMiddle) {
 
 TEST(CommPage, RedundantLayout) {
   ScreenFixture fx(true);
-  fx.p.screens.current_screen = 3;
+  fx.p.screens.current_screen = Screen::CommUtil;
   build_comm_screen(fx.p);
   EXPECT_EQ(fx.text(1, 19, 42), "REDUNDANT CONFIGURATION - COMM/UTIL SCREEN");
   EXPECT_EQ(fx.text(4, 5, 19), "COMMUNICATION SETUP");
@@ -76,7 +76,7 @@ TEST(CommPage, RedundantLayout) {
   EXPECT_TRUE(mark_at(fx, 504, 511, 366));
   EXPECT_TRUE(mark_at(fx, 232, 239, 158));
   for (int x : {4, 211, 216, 421, 426, 635}) EXPECT_EQ(fx.con().pixel(x, 181), 9) << x;
-  EXPECT_EQ(fx.p.screens.current_screen, 3);
+  EXPECT_EQ(fx.p.screens.current_screen, Screen::CommUtil);
   EXPECT_EQ(fx.p.screens.sel_unit, 0);
   EXPECT_EQ(fx.con().cursor_row(), 6);
   EXPECT_EQ(fx.con().cursor_col(), 18);
@@ -84,7 +84,7 @@ TEST(CommPage, RedundantLayout) {
 
 TEST(CommPage, SingleLayout) {
   ScreenFixture fx(false);
-  fx.p.screens.current_screen = 3;
+  fx.p.screens.current_screen = Screen::CommUtil;
   build_comm_screen(fx.p);
   EXPECT_EQ(fx.text(1, 16, 48), "SINGLE TRX-4400 CONFIGURATION - COMM/UTIL SCREEN");
   EXPECT_EQ(fx.text(4, 31, 19), "COMMUNICATION SETUP");

@@ -131,7 +131,7 @@ TEST(StatusRefresh, LcdSchemeUsesOnlyColoursFourteenAndFifteen) {
 
 TEST(CommRefresh, SwitchUnitBlanksFiveAndStaysSelectColour) {
   ScreenFixture fx;
-  fx.p.screens.current_screen = 3;
+  fx.p.screens.current_screen = Screen::CommUtil;
   FieldDesc& lock = comm_field(fx.p, 0, 4);
   fx.con().set_text_position(lock.row, lock.col);
   fx.con().write_text("#####");
@@ -149,7 +149,7 @@ TEST(CommRefresh, SwitchUnitBlanksFiveAndStaysSelectColour) {
 
 TEST(PreselectRefresh, DrawsValuesAndKeepsSelectionAndCursor) {
   ScreenFixture fx;
-  fx.p.screens.current_screen = 2;
+  fx.p.screens.current_screen = Screen::Preselect;
   fx.p.screens.sel_unit = 1;
   fx.p.screens.sel_entry = 6;
   fx.con().set_text_position(13, 40);
@@ -186,7 +186,7 @@ TEST(FieldRules, UpdateCutsToCapacityAndTracksShown) {
 
 TEST(FieldRules, ClearFaultMarksClearsFaultFlagsAndInvalidates) {
   ScreenFixture fx;
-  fx.p.screens.current_screen = 1;
+  fx.p.screens.current_screen = Screen::Status;
   mark_all_shown(fx.p);
   for (auto& f : fx.p.screens.status_fields) f.fault_latched = 1;
   clear_fault_marks(fx.p);
@@ -199,7 +199,7 @@ TEST(FieldRules, ClearFaultMarksClearsFaultFlagsAndInvalidates) {
 
 TEST(FieldRules, InvalidatePageTouchesOnlyTheCurrentTable) {
   ScreenFixture fx;
-  fx.p.screens.current_screen = 2;
+  fx.p.screens.current_screen = Screen::Preselect;
   mark_all_shown(fx.p);
   invalidate_page(fx.p);
   EXPECT_EQ(preselect_field(fx.p, 1, 0).shown, 0);

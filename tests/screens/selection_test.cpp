@@ -55,7 +55,7 @@ TEST_P(SelectionCycle, DownAndUpWalkThePageOrder) {
                                   : c.screen == 2 ? preselect_cycle(c.redundant)
                                                   : comm_cycle(c.redundant);
   ScreenState& s = fx.p.screens;
-  s.current_screen = c.screen;
+  s.current_screen = screen_of_code(c.screen);
   s.sel_unit = cycle[0].first;
   s.sel_entry = cycle[0].second;
   for (std::size_t i = 1; i <= cycle.size(); ++i) {
@@ -63,7 +63,7 @@ TEST_P(SelectionCycle, DownAndUpWalkThePageOrder) {
     select_next_field(fx.p);
     const Stop want = cycle[i % cycle.size()];
     ASSERT_EQ(std::make_pair(s.sel_unit, s.sel_entry), want) << "down step " << i;
-    const FieldDesc& f = screen_field(fx.p, c.screen, want.first, want.second);
+    const FieldDesc& f = screen_field(fx.p, screen_of_code(c.screen), want.first, want.second);
     EXPECT_EQ(fx.con().cursor_row(), f.row);
     EXPECT_EQ(fx.con().cursor_col(), f.col);
     EXPECT_EQ(s.edit_pos, 1);
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, SelectionCycle,
 TEST(EditCursor, RightAndLeftWrapAroundTheField) {
   ScreenFixture fx(true);
   ScreenState& s = fx.p.screens;
-  s.current_screen = 1;
+  s.current_screen = Screen::Status;
   s.sel_unit = 0;
   s.sel_entry = 1;  // "ULM = " width 4 at (8, 10)
   cursor_to_field_start(fx.p);
@@ -118,7 +118,7 @@ TEST(FieldBlanking, CountsPerPage) {
   for (const Case& c : {Case{1, 1, 0, 4}, Case{2, 1, 1, 7}, Case{2, 2, 9, 3}, Case{2, 1, 16, 4},
                         Case{3, 1, 6, 4}}) {
     fx.con().clear_screen();
-    s.current_screen = c.screen;
+    s.current_screen = screen_of_code(c.screen);
     s.sel_unit = c.unit;
     s.sel_entry = c.entry;
     const FieldDesc& f = selected_field(fx.p);
@@ -129,7 +129,7 @@ TEST(FieldBlanking, CountsPerPage) {
     EXPECT_EQ(fx.con().cursor_col(), f.col);
     EXPECT_EQ(s.edit_pos, 1);
   }
-  s.current_screen = 5;
+  s.current_screen = Screen::FaultLog;
   const uint64_t before = fx.con().generation();
   blank_field_for_edit(fx.p);
   blank_field_for_redraw(fx.p);

@@ -67,7 +67,7 @@ TEST(StatusPage, RedundantLayout) {
                       {426, 39}, {635, 388}})
     EXPECT_EQ(fx.con().pixel(x, y), 9) << x << "," << y;
 
-  EXPECT_EQ(fx.p.screens.current_screen, 1);
+  EXPECT_EQ(fx.p.screens.current_screen, Screen::Status);
   EXPECT_EQ(fx.p.screens.sel_unit, 0);
   EXPECT_EQ(fx.p.screens.sel_entry, 0);
   EXPECT_EQ(fx.p.screens.edit_pos, 1);
