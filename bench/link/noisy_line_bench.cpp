@@ -8,17 +8,29 @@
 //   recovery_s              seconds after the noise (and F6) until every field and header is
 //                           right again (-1: not within 10 minutes)
 //   recovery_cycles         the same in poll cycles of 12 s (each unit once on the status page)
+//   status_polls_per_min    status polls (PACOS_, PACMS_, PACFS_) per minute of the noisy hour
+//   id_polls_per_min        identification polls (ET_) per minute of the noisy hour
+//   wrong_address_s         seconds of the noisy hour in which a unit's address in use was not
+//                           its own (every poll and setting for it went elsewhere)
+// BM_NoisyEdits: the operator changes a setting of Unit A on the comm/util page once a minute
+// for an hour of noise, after 40 s on the status page each time. Counters:
+//   edits_sent              setting frames for Unit A sent
+//   edits_astray            of those, frames to another address than Unit A's
+//   unknown_polls_per_hour  frames to an address that no unit has
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/main_loop.h"
 #include "core/startup.h"
 #include "platform/keys.h"
 #include "sim/line_peer.h"
+#include "state/fields.h"
 #include "state/program.h"
 #include "state/waits.h"
 #include "support/temp_dir.h"
@@ -54,35 +66,81 @@ bool known_address(const std::string& frame) {
   return frame.rfind("<1/", 0) == 0 || frame.rfind("<2/", 0) == 0 || frame.rfind("<3/", 0) == 0;
 }
 
+bool is_status_poll(const std::string& frame) {
+  const std::size_t slash = frame.find('/');
+  if (slash == std::string::npos) return false;
+  const std::string_view m = std::string_view(frame).substr(slash + 1);
+  return m == "PACOS_" || m == "PACMS_" || m == "PACFS_";
+}
+
+bool is_id_poll(const std::string& frame) {
+  const std::size_t slash = frame.find('/');
+  return slash != std::string::npos && std::string_view(frame).substr(slash + 1) == "ET_";
+}
+
+// True while every unit's address in use is its own (1, 2 and 3).
+bool addresses_right(Program& p) {
+  static constexpr const char* kOwn[3] = {"1", "2", "3"};
+  for (int unit = 0; unit < 3; ++unit) {
+    const char* a = p.screens.comm_fields[unit * kCommEntries].value;
+    if (std::strncmp(a, kOwn[unit], FieldDesc::kValueSize) != 0) return false;
+  }
+  return true;
+}
+
+// As run_until, adding up the virtual time during which an address in use was wrong.
+void run_watching(Program& p, VirtualPlatform& v, int64_t until_us, int64_t& wrong_us) {
+  while (v.elapsed_us() < until_us) {
+    const int64_t before = v.elapsed_us();
+    const bool right = addresses_right(p);
+    if (main_loop_pass(p) == PassResult::Idle) v.idle(std::min(next_half_second_us(p), until_us));
+    if (!right) wrong_us += v.elapsed_us() - before;
+  }
+}
+
+// A redundant set-up at addresses 1, 2 and 3, started and polled for two minutes.
+std::unique_ptr<Program> started(VirtualPlatform& v, EquipmentLinePeer& line) {
+  std::ofstream("zeltra.ini") << "redundant_flag = 1\nuser_addr = 1\ncom_port = 0\nuser_br = 0\n"
+                                 "user_ps = 0\ndisplay_type = 0\n";
+  auto p = std::make_unique<Program>(v);
+  v.attach_peer(&line);
+  if (start_up(*p) != 0) return nullptr;
+  run_until(*p, v, v.elapsed_us() + 120 * kSecond);
+  return p;
+}
+
 void BM_NoisyStatusPage(benchmark::State& state) {
   const int garble = static_cast<int>(state.range(0));
   const int drop = static_cast<int>(state.range(1));
   double false_faults = 0, unknown_polls = 0, frames_sent = 0, wrong_at_end = 0, recovery = 0;
+  double status_polls = 0, id_polls = 0, wrong_address_s = 0;
   for (auto _ : state) {
     test::TempDir dir;
-    std::ofstream("zeltra.ini") << "redundant_flag = 1\nuser_addr = 1\ncom_port = 0\nuser_br = 0\n"
-                                   "user_ps = 0\ndisplay_type = 0\n";
     VirtualPlatform v;
-    auto p = std::make_unique<Program>(v);
     EquipmentLinePeer line(sim::Setup::Redundant);
-    v.attach_peer(&line);
-    if (start_up(*p) != 0) {
+    auto p = started(v, line);
+    if (!p) {
       state.SkipWithError("start-up failed");
       return;
     }
-    run_until(*p, v, v.elapsed_us() + 120 * kSecond);
     const std::vector<std::string> clean = picture(*p);
     const std::size_t frames_before = line.frames_received().size();
 
     line.noise().set_garble_percent(garble);
     line.noise().set_drop_percent(drop);
-    run_until(*p, v, v.elapsed_us() + 3600 * kSecond);
+    int64_t wrong_us = 0;
+    run_watching(*p, v, v.elapsed_us() + 3600 * kSecond, wrong_us);
     line.noise().set_garble_percent(0);
     line.noise().set_drop_percent(0);
     false_faults = static_cast<double>(p->screens.fault_log.records.size());
-    unknown_polls = 0;
+    unknown_polls = status_polls = id_polls = 0;
+    wrong_address_s = static_cast<double>(wrong_us) / kSecond;
     const auto& frames = line.frames_received();
-    for (std::size_t i = frames_before; i < frames.size(); ++i) unknown_polls += !known_address(frames[i]);
+    for (std::size_t i = frames_before; i < frames.size(); ++i) {
+      unknown_polls += !known_address(frames[i]);
+      status_polls += is_status_poll(frames[i]);
+      id_polls += is_id_poll(frames[i]);
+    }
     frames_sent = static_cast<double>(frames.size() - frames_before);
     wrong_at_end = differences(picture(*p), clean);
 
@@ -105,8 +163,60 @@ void BM_NoisyStatusPage(benchmark::State& state) {
   state.counters["wrong_fields_at_end"] = wrong_at_end;
   state.counters["recovery_s"] = recovery;
   state.counters["recovery_cycles"] = recovery < 0 ? -1 : recovery / kCycleSeconds;
+  state.counters["status_polls_per_min"] = status_polls / 60;
+  state.counters["id_polls_per_min"] = id_polls / 60;
+  state.counters["wrong_address_s"] = wrong_address_s;
 }
 BENCHMARK(BM_NoisyStatusPage)->Args({0, 0})->Args({10, 0})->Args({30, 10})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Keys one every 0.3 s from `at`: 'h' Home, 'd' Down, any other character typed.
+void keys_at(VirtualPlatform& v, int64_t at, std::string_view typed) {
+  for (const char k : typed) {
+    if (k == 'h') v.key_at(at, keys::kHome);
+    else if (k == 'd') v.key_at(at, keys::kDown);
+    else v.type_at(at, std::string(1, k));
+    at += 3 * kSecond / 10;
+  }
+}
+
+void BM_NoisyEdits(benchmark::State& state) {
+  const int garble = static_cast<int>(state.range(0));
+  double sent = 0, astray = 0, unknown = 0;
+  for (auto _ : state) {
+    test::TempDir dir;
+    VirtualPlatform v;
+    EquipmentLinePeer line(sim::Setup::Redundant);
+    auto p = started(v, line);
+    if (!p) {
+      state.SkipWithError("start-up failed");
+      return;
+    }
+    const std::size_t frames_before = line.frames_received().size();
+    line.noise().set_garble_percent(garble);
+    for (int minute = 0; minute < 60; ++minute) {
+      const int64_t t = v.elapsed_us();
+      v.key_at(t + kSecond / 10, keys::kF1);
+      v.key_at(t + 40 * kSecond, keys::kF3);
+      // Unit A's RFJ, 12 and 13 in turn.
+      keys_at(v, t + 42 * kSecond, minute % 2 == 0 ? "h\tddddd12\r" : "h\tddddd13\r");
+      run_until(*p, v, t + 60 * kSecond);
+    }
+    line.noise().set_garble_percent(0);
+    sent = astray = unknown = 0;
+    const auto& frames = line.frames_received();
+    for (std::size_t i = frames_before; i < frames.size(); ++i) {
+      unknown += !known_address(frames[i]);
+      if (frames[i].find("/RFJ_") == std::string::npos) continue;
+      ++sent;
+      astray += frames[i].rfind("<2/", 0) != 0;
+    }
+    v.attach_peer(nullptr);
+  }
+  state.counters["edits_sent"] = sent;
+  state.counters["edits_astray"] = astray;
+  state.counters["unknown_polls_per_hour"] = unknown;
+}
+BENCHMARK(BM_NoisyEdits)->Arg(0)->Arg(10)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zeltra

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "commands/acquire_probe.h"
+#include "link/address_reports.h"
 #include "link/decode_support.h"
 #include "link/decoders.h"
 #include "link/polls.h"
@@ -97,15 +98,24 @@ void take_found(Program& p, const Search& s, const ProbePoint& at) {
   empty_reply(p);
 }
 
-// The switch unit's record of the transceivers, read at once from the found address.
-void read_switch_record(Program& p, AcquireSpot spot, const ProbePoint& at) {
+// One read of the switch unit's record of the transceivers; false when no reply of the
+// decoder's form came.
+bool read_record_once(Program& p, AcquireSpot spot, const ProbePoint& at) {
   build_probe_frame(p, address_text(at.address), "PACOS_");
-  if (!run_exchange(p, spot, probe_timeout_ticks(at.b), KeyRule::AfterReply)) return;
-  const std::string_view reply = reply_text(p);
+  if (!run_exchange(p, spot, probe_timeout_ticks(at.b), KeyRule::AfterReply)) return false;
   // Read only in the form the decoder reads, as the polls' replies are.
-  if (!has_reply_form(reply, "PACOS_", reply_kind_info(ReplyKind::SwitchOperating).form)) return;
+  if (!has_reply_form(reply_text(p), "PACOS_", reply_kind_info(ReplyKind::SwitchOperating).form)) return false;
   decode::make_copy(p);
   decode_switch_operating(p);
+  return true;
+}
+
+// The switch unit's record of the transceivers, read at once from the found address. A
+// transceiver address that differs from the one in use is taken only when a second record
+// agrees, so the record is read once more then; without that answer the old one stays.
+void read_switch_record(Program& p, AcquireSpot spot, const ProbePoint& at) {
+  if (!read_record_once(p, spot, at)) return;
+  if (address_pending(p, kUnitA) || address_pending(p, kUnitB)) read_record_once(p, spot, at);
   const int select = p.core.colours.select_colour;
   write_at(p, 6, 44, "   ", select);
   write_at(p, 6, 44, comm_field(p, 1, 0).value, select);
@@ -191,7 +201,7 @@ bool is_parity(std::string_view v) { return parity_index_of(v) >= 0; }
 
 void take_port_report(Program& p, int unit, std::string_view reply) {
   std::string_view v;
-  if (line_value(reply, 0, v) && is_address(v)) {
+  if (line_value(reply, 0, v) && is_address(v) && address_confirmed(p, unit, v)) {
     set_field_text(comm_field(p, unit, 0), v);
     update_field(status_field(p, 0, unit == kUnitA ? 4 : 5), v);
   }
@@ -199,6 +209,17 @@ void take_port_report(Program& p, int unit, std::string_view reply) {
     set_field_text(comm_field(p, unit, 1), v);
   if (line_value(reply, reply.find("Par"), v) && is_parity(v))
     set_field_text(comm_field(p, unit, 2), v);
+}
+
+// Asks the switch unit for a transceiver's port settings (POLL_A, POLL_B); true when the
+// answer came.
+bool ask_switch_about(Program& p, AcquireSpot spot, int unit) {
+  build_probe_frame(p, comm_field(p, 0, 0).value, unit == kUnitA ? "POLL_A" : "POLL_B");
+  return run_exchange(p, spot, probe_timeout_ticks(p.core.config.user_br), KeyRule::EndsWait);
+}
+
+bool is_port_report(std::string_view reply) {
+  return reply.find('?') == std::string_view::npos && reply.find("Unable") == std::string_view::npos;
 }
 
 // The acquired unit's slot is the next one the schedule runs, from its start, so that it
@@ -222,9 +243,7 @@ void acquire_unit_via_switch(Program& p) {
   const int unit = p.screens.sel_unit == kUnitB ? kUnitB : kUnitA;
   const AcquireSpot spot = acquire_spot(p, unit);
   start_procedure(p);
-  build_probe_frame(p, comm_field(p, 0, 0).value, unit == kUnitA ? "POLL_A" : "POLL_B");
-  const bool complete = run_exchange(
-      p, spot, probe_timeout_ticks(p.core.config.user_br), KeyRule::EndsWait);
+  const bool complete = ask_switch_about(p, spot, unit);
   const bool aborted = p.platform.key_waiting();
   const std::string_view reply = reply_text(p);
   if (complete && reply.find('?') != std::string_view::npos) {
@@ -238,6 +257,10 @@ void acquire_unit_via_switch(Program& p) {
       show_failed(p, unit);
     } else {
       take_port_report(p, unit, reply);
+      // A new address is taken only when a second report agrees: the switch unit is asked
+      // once more; without an answer the address in use stays.
+      if (address_pending(p, unit) && ask_switch_about(p, spot, unit) && is_port_report(reply_text(p)))
+        take_port_report(p, unit, reply_text(p));
       show_no(p, unit);
     }
     show_comm_values(p, unit);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/address_reports.h"
 #include "link/port_settings.h"
 #include "link/reception.h"
 #include "screens/console.h"
@@ -96,9 +97,11 @@ void confirm_status(Program& p) {
   } else if (unit != kSwitchUnit && entry == 5) {
     p.link.status_reread_request = unit;
   } else if (unit == kSwitchUnit && (entry == 4 || entry == 5)) {
-    FieldDesc& address = comm_field(p, entry == 4 ? kUnitA : kUnitB, 0);
+    const int transceiver = entry == 4 ? kUnitA : kUnitB;
+    FieldDesc& address = comm_field(p, transceiver, 0);
     set_field_text(address, edit_text(p));
     address.shown = 0;
+    forget_address_report(p, transceiver);
   }
   accept_value(p);
 }
@@ -183,6 +186,7 @@ void confirm_comm(Program& p) {
   const int unit = p.screens.sel_unit;
   switch (p.screens.sel_entry) {
     case 0:
+      if (unit >= kSwitchUnit && unit <= kUnitB) forget_address_report(p, unit);
       // Only the address of the unit on the PC's line is the PC's own setting.
       if (pc_talks_to(p, unit) && !edit_text(p).empty()) {
         PortChoice port = present_port(p);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/address_reports.h"
 #include "link/conversions.h"
 #include "link/decode_support.h"
 #include "link/decoders.h"
@@ -63,8 +64,10 @@ bool names_polled_address(Program& p) {
 
 void decode_address(Program& p) {
   if (decode::is_error(decode::copy(p)) || !names_polled_address(p)) return;
-  if (!take_value(p, kAddress)) return;
   const int unit = comm_unit(p);
+  // The unit's own word for its address: a new one that another reply named was noise.
+  forget_address_report(p, unit);
+  if (!take_value(p, kAddress)) return;
   if (unit == kSwitchUnit) return;
   // The switch unit's "ASA = " / "ASB = " show the transceivers' addresses.
   set_field_text(status_field(p, 0, unit == kUnitA ? 4 : 5), comm_field(p, unit, kAddress).value);

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "link/address_reports.h"
 #include "link/conversions.h"
 #include "link/decode_support.h"
 #include "link/decoders.h"
@@ -31,9 +32,11 @@ void take_transceiver_id(Program& p, std::string_view reply, char marker, int un
 }
 
 // A transceiver's address as the switch unit knows it: status entry 4 or 5, and on a
-// change also that transceiver's comm/util address.
+// change also that transceiver's comm/util address. The pair has no check of its own, so a
+// new address is taken only when the next report agrees.
 void take_address(Program& p, int entry, int unit, char c1, char c2) {
   const std::string text = number_text(hex_pair(c1, c2));
+  if (!address_confirmed(p, unit, text)) return;
   FieldDesc& f = status_field(p, 0, entry);
   const bool changed = text != f.value;
   update_field(f, text);

@@ -47,6 +47,9 @@ struct LinkState {
   int fault_reread_step = 0;
 
   uint8_t snapshot_pending = 0;
+  // Per unit: a new address one reply reported, waiting for a second report to agree
+  // (empty: none). Up to three digits.
+  char reported_address[3][4] = {};
   uint8_t unit_locked[3] = {0, 0, 0};
   uint8_t preselect_programmed[2][3] = {};  // [Unit A, Unit B][pre-select 1..3]
 };

@@ -413,7 +413,8 @@ TEST_F(Acquire, PollReplyGivesTheTransceiversSettingsAndItsSlotComesNext) {
   b.port.baud = 4800;
   b.port.parity = Parity::None;
   const auto sent = run_procedure(2, acquire_unit_via_switch);
-  EXPECT_EQ(sent, std::vector<std::string>{"1/POLL_B"});
+  // A new address is taken from two reports that agree.
+  EXPECT_EQ(sent, (std::vector<std::string>{"1/POLL_B", "1/POLL_B"}));
   expect_text(6, 71, "9  ", kSelect);
   expect_text(7, 71, "4800", kSelect);
   expect_text(8, 71, "NO", kSelect);
@@ -559,6 +560,26 @@ TEST_F(Acquire, GarbledSwitchRecordChangesNoTransceiverSetting) {
   EXPECT_EQ(comm_field(p, 1, 0).value, a);
   EXPECT_EQ(comm_field(p, 2, 0).value, b);
   expect_text(10, 20, "NO     ", kSelect);
+  expect_clean_reception();
+}
+
+// A report whose address digit the line changed: asked again, the switch unit names the
+// address in use, and that one stays.
+TEST_F(Acquire, PortReportWithAGarbledAddressIsNotTakenWhenTheSecondDisagrees) {
+  start_on_comm_page(true);
+  int asked = 0;
+  AnsweringPeer once_garbled([&](const std::string& frame) -> std::string {
+    if (frame != "<1/POLL_B") return "";
+    return ++asked == 1 ? ">1/POLL_B\rAddress = 8\rBaud Rate = 9600\rParity = EV\r]"
+                        : ">1/POLL_B\rAddress = 3\rBaud Rate = 9600\rParity = EV\r]";
+  });
+  vp.attach_peer(&once_garbled);
+  const auto sent = run_procedure(2, acquire_unit_via_switch);
+  vp.attach_peer(&peer());
+  EXPECT_EQ(sent, (std::vector<std::string>{"1/POLL_B", "1/POLL_B"}));
+  EXPECT_STREQ(comm_field(p, 2, 0).value, "3");
+  EXPECT_STREQ(status_field(p, 0, 5).value, "3");
+  expect_text(6, 71, "3  ", kSelect);
   expect_clean_reception();
 }
 

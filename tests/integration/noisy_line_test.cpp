@@ -149,3 +149,93 @@ TEST_F(NoisyLine, GarbledAddressReplyDoesNotMoveThePolls) {
 
 }  // namespace
 }  // namespace zeltra::integration
+
+namespace zeltra::integration {
+namespace {
+
+// The switch unit's operating-status reply carries the transceivers' addresses as two hex
+// digits each, with nothing to check them by. This line changes Unit A's pair of one such
+// reply from "02" to "03", the address of Unit B.
+class OneGarbledRecord : public EquipmentLinePeer {
+ public:
+  using EquipmentLinePeer::EquipmentLinePeer;
+  bool take_byte(int64_t now_us, LineByte& out) override {
+    if (!EquipmentLinePeer::take_byte(now_us, out)) return false;
+    if (out.byte == '>') reply_.clear();
+    // ">1/PACOS_", the selections' pair, then Unit A's pair: its second digit.
+    if (armed && reply_.size() == 12 && reply_.rfind(">1/PACOS_", 0) == 0 && out.byte == '2') {
+      out.byte = '3';
+      armed = false;
+      ++garbled;
+    }
+    reply_ += static_cast<char>(out.byte);
+    return true;
+  }
+  bool armed = false;
+  int garbled = 0;
+
+ private:
+  std::string reply_;
+};
+
+class GarbledRecord : public ProgramOnTheLine {
+ protected:
+  void start_on(OneGarbledRecord& line) {
+    vp.attach_peer(&line);
+    std::ofstream("zeltra.ini") << ini_text(true, 1, 0, 0);
+    ASSERT_EQ(start_up(p), 0);
+  }
+};
+
+// One garbled record, and at once the operator sets Unit A's up-converter frequency: the
+// setting and every poll still go to Unit A's address; the next record is right again.
+TEST_F(GarbledRecord, OneGarbledAddressSendsNoSettingAndNoPollElsewhere) {
+  OneGarbledRecord line(sim::Setup::Redundant);
+  start_on(line);
+  run_for(20 * kSecond);
+  const std::size_t mark = line.frames_received().size();
+  line.armed = true;
+  bool moved = false;
+  run_until(vp.elapsed_us() + 30 * kSecond, [&] {
+    moved = moved || std::string_view(comm_field(p, 1, 0).value) != "2";
+    return line.garbled == 1;
+  });
+  ASSERT_EQ(line.garbled, 1);
+  vp.key_at(vp.elapsed_us() + kSecond / 2, keys::kHome);
+  vp.type_at(vp.elapsed_us() + kSecond, "\t6200.0\r");
+  run_until(vp.elapsed_us() + 30 * kSecond, [&] {
+    moved = moved || std::string_view(comm_field(p, 1, 0).value) != "2";
+  });
+  EXPECT_FALSE(moved);
+  const auto& all = line.frames_received();
+  std::vector<std::string> settings;
+  for (std::size_t i = mark; i < all.size(); ++i) {
+    if (all[i].find("UCF_") != std::string::npos) settings.push_back(all[i]);
+  }
+  EXPECT_EQ(settings, std::vector<std::string>{"<2/UCF_6200.0"});
+  EXPECT_EQ(line.equipment().transceiver(sim::UnitId::A).ucf_tenths, 62000);
+  EXPECT_NE(line.equipment().transceiver(sim::UnitId::B).ucf_tenths, 62000);
+  EXPECT_EQ(text_at(11, 10, 1), "2");  // "ASA = "
+}
+
+// Unit A really moves to address 5 (set on the unit itself): the switch unit reports it in
+// two records in a row, and from then on Unit A is polled at 5 and answers again.
+TEST_F(GarbledRecord, ARealAddressChangeIsTakenFromTwoRecords) {
+  OneGarbledRecord line(sim::Setup::Redundant);
+  start_on(line);
+  run_for(20 * kSecond);
+  line.equipment().transceiver(sim::UnitId::A).address = 5;
+  run_for(40 * kSecond);
+  EXPECT_STREQ(comm_field(p, 1, 0).value, "5");
+  const std::size_t mark = line.frames_received().size();
+  run_for(30 * kSecond);
+  int to_five = 0;
+  for (std::size_t i = mark; i < line.frames_received().size(); ++i) {
+    to_five += line.frames_received()[i].rfind("<5/PACOS_", 0) == 0;
+  }
+  EXPECT_GT(to_five, 0);
+  EXPECT_EQ(p.link.no_comm[1], 0);
+}
+
+}  // namespace
+}  // namespace zeltra::integration

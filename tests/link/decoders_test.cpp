@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "decode_helpers.h"
 #include "link/identification.h"
@@ -106,6 +107,8 @@ TEST_F(Decoders, SwitchOperatingSelections) {
 TEST_F(Decoders, SwitchOperatingAddressesAndPortTexts) {
   set_field_text(comm_field(f.p, 1, 0), "2");
   set_field_text(comm_field(f.p, 2, 0), "3");
+  // New addresses: taken when the second record agrees.
+  reply(f, 2, 0, ">1/PACOS_0F072A6121\r]");
   reply(f, 2, 0, ">1/PACOS_0F072A6121\r]");
   EXPECT_EQ(status(f, 0, 4), "7");
   EXPECT_EQ(status(f, 0, 5), "42");
@@ -116,12 +119,12 @@ TEST_F(Decoders, SwitchOperatingAddressesAndPortTexts) {
   EXPECT_STREQ(comm_field(f.p, 2, 1).value, "2400 ");
   EXPECT_STREQ(comm_field(f.p, 2, 2).value, "OD");
 
-  // Same address again: only marked shown; the comm/util address is left alone.
-  set_field_text(comm_field(f.p, 1, 0), "9");
+  // The address in use again: only marked shown.
   status_field(f.p, 0, 4).shown = 0;
   reply(f, 2, 0, ">1/PACOS_0F07C8\r]");
+  reply(f, 2, 0, ">1/PACOS_0F07C8\r]");
   EXPECT_EQ(status_field(f.p, 0, 4).shown, 1);
-  EXPECT_STREQ(comm_field(f.p, 1, 0).value, "9");
+  EXPECT_STREQ(comm_field(f.p, 1, 0).value, "7");
   EXPECT_EQ(status(f, 0, 5), "200");
   EXPECT_STREQ(comm_field(f.p, 2, 0).value, "200");
   // A six-character value and codes outside the tables leave the port texts.
@@ -131,6 +134,46 @@ TEST_F(Decoders, SwitchOperatingAddressesAndPortTexts) {
   EXPECT_STREQ(comm_field(f.p, 1, 2).value, "OD");
   EXPECT_STREQ(comm_field(f.p, 2, 1).value, "300  ");
   EXPECT_STREQ(comm_field(f.p, 2, 2).value, "NO");
+}
+
+// The switch unit's record of Unit A's address, record after record: what the comm/util
+// address (which every frame to Unit A is built from) and "ASA = " hold after each.
+TEST_F(Decoders, SwitchOperatingTakesANewAddressOnlyWhenTwoRecordsInARowAgree) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> pairs;  // Unit A's address pair in each record
+    const char* address;
+  } cases[] = {
+      {"one garbled record, then the right one", {"03", "02"}, "2"},
+      {"a real change in two records", {"05", "05"}, "5"},
+      {"two different garbles", {"03", "07"}, "2"},
+      {"garbled, right, garbled the same way", {"03", "02", "03"}, "2"},
+      {"a third record after the change", {"05", "05", "05"}, "5"},
+      {"the first of a change, then a garble", {"05", "04", "05"}, "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkFixture g{true};
+    set_field_text(comm_field(g.p, 1, 0), "2");
+    set_field_text(status_field(g.p, 0, 4), "2");
+    set_field_text(comm_field(g.p, 2, 0), "3");
+    for (const char* pair : c.pairs) reply(g, 2, 0, std::string(">1/PACOS_0F") + pair + "036121\r]");
+    EXPECT_STREQ(comm_field(g.p, 1, 0).value, c.address);
+    EXPECT_EQ(status(g, 0, 4), c.address);
+    EXPECT_STREQ(comm_field(g.p, 2, 0).value, "3");
+  }
+}
+
+// Unit A's own address reply names the address in use: a change that one record reported
+// is forgotten, so the next such record counts as the first again.
+TEST_F(Decoders, AddressReplyOfTheUnitCancelsAWaitingChange) {
+  set_field_text(comm_field(f.p, 1, 0), "2");
+  reply(f, 2, 0, ">1/PACOS_0F0503\r]");
+  reply(f, 35, 1, ">2/AS_2\r]");
+  reply(f, 2, 0, ">1/PACOS_0F0503\r]");
+  EXPECT_STREQ(comm_field(f.p, 1, 0).value, "2");
+  reply(f, 2, 0, ">1/PACOS_0F0503\r]");
+  EXPECT_STREQ(comm_field(f.p, 1, 0).value, "5");
 }
 
 TEST_F(Decoders, SwitchOperatingShortOrErrorValueChangesOnlyWhatIsThere) {
