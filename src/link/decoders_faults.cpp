@@ -47,6 +47,8 @@ void decode_faults(Program& p, const FaultRow (&rows)[N]) {
       report_clear(p, row.entry);
     }
   }
+  // All the records of one reply go to the file in one write.
+  save_new_faults(p);
 }
 
 // The unit sends its fault characters with bit 8 set, only the bits of its items, and never

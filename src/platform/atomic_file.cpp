@@ -116,13 +116,26 @@ std::string save_target(const std::string& path) {
 }
 
 SaveStatus save_file_atomically(const std::string& path, std::string_view text) {
+  bool given = false;
+  return save_file_atomically(path, [&](std::string& piece) {
+    if (given) return false;
+    given = true;
+    piece.assign(text);
+    return true;
+  });
+}
+
+SaveStatus save_file_atomically(const std::string& path, const std::function<bool(std::string&)>& next) {
   const std::string target = save_target(path);
   std::string name;
   const int fd = create_temporary(target, name);
   if (fd < 0) return {SaveResult::CannotOpen, errno};
 
   int error = 0;
-  if (!write_all(fd, text) || ::fsync(fd) != 0) error = errno;
+  std::string piece;
+  bool written = true;
+  while (written && (piece.clear(), next(piece))) written = write_all(fd, piece);
+  if (!written || ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && std::rename(name.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
@@ -136,6 +149,24 @@ SaveStatus save_file_atomically(const std::string& path, std::string_view text) 
     ::close(dir);
   }
   return {};
+}
+
+AppendStatus append_to_file(const std::string& path, std::string_view text, std::uint64_t expected_size) {
+  const int fd = ::open(save_target(path).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return {AppendResult::NotAsExpected, errno};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != expected_size) {
+    ::close(fd);
+    return {AppendResult::NotAsExpected, 0};
+  }
+  int error = 0;
+  if (!write_all(fd, text) || ::fdatasync(fd) != 0) {
+    error = errno;
+    // No part of a line may stay behind.
+    if (::ftruncate(fd, st.st_size) == 0) ::fdatasync(fd);
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return {error == 0 ? AppendResult::Ok : AppendResult::Failed, error};
 }
 
 void remove_stale_temporaries(const std::string& path) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,23 @@ struct SaveStatus {
 // written, flushed to the disk and renamed over the target. When `path` is a symbolic link
 // the link stays and its target is replaced.
 SaveStatus save_file_atomically(const std::string& path, std::string_view text);
+// The same with the text in pieces, so that a long file is never held whole: `next` puts
+// the next piece into its argument (emptied before each call) and returns false after the last.
+SaveStatus save_file_atomically(const std::string& path, const std::function<bool(std::string&)>& next);
+
+enum class AppendResult { Ok, NotAsExpected, Failed };
+
+struct AppendStatus {
+  AppendResult result = AppendResult::Ok;
+  int error = 0;
+  bool operator==(AppendResult r) const { return result == r; }
+};
+
+// Adds `text` (whole lines) at the end of `path` (the target of a link) in one write and
+// flushes it to the disk, when the file is a regular file of exactly `expected_size`
+// bytes; otherwise nothing is written (NotAsExpected). A write that fails part-way is cut
+// off again (Failed), so the file holds its old text or its old text and all of `text`.
+AppendStatus append_to_file(const std::string& path, std::string_view text, std::uint64_t expected_size);
 
 // The file a save of `path` replaces: the end of its chain of symbolic links (`path` itself
 // when it is not a link; a dangling link gives the path it points to).

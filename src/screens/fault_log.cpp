@@ -1,8 +1,10 @@
 #include "screens/fault_log.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
@@ -49,12 +51,25 @@ void copy_cut(char (&dst)[N], std::string_view src) {
 }
 
 // Inserts a record after the selected entry (the head's next when the head is selected)
-// and selects it. Throws std::bad_alloc when no memory is left.
-void insert_after_selected(FaultLog& log, const FaultRecord& r) {
+// and selects it; true when it went to the end of the list. Throws std::bad_alloc when no
+// memory is left.
+bool insert_after_selected(FaultLog& log, const FaultRecord& r) {
   auto pos = log.fault_selected_entry;
   pos = pos == log.records.end() ? log.records.begin() : std::next(pos);
+  const bool at_end = pos == log.records.end();
   log.fault_selected_entry = log.records.insert(pos, r);
+  return at_end;
 }
+
+void append_line(std::string& text, const FaultRecord& r) {
+  text.append(r.date).append("\t").append(r.time).append("\t");
+  text.append(r.equipment).append("\t").append(r.fault_text).append("\n");
+}
+
+constexpr const char* kCannotOpen = "Cannot open ZELTRA.FLT for writing";
+constexpr const char* kCannotClose = "Cannot close ZELTRA.FLT";
+// Lines of a whole-file save are written in pieces of about this size.
+constexpr std::size_t kSavePiece = 64 * 1024;
 
 // A byte no record holds: a record's texts come from the clock and from fixed tables, all
 // printable ASCII, with tabs between them.
@@ -62,7 +77,9 @@ bool is_foreign(unsigned char c) { return (c < 0x20 && c != '\t') || c >= 0x7F; 
 
 // The file's lines: each one cut at kLineMax characters (the rest of a longer line is
 // skipped, as for zeltra.ini), without its line end or a CR before it. A line that was cut
-// or holds a foreign byte is counted in `rejected` and not returned.
+// or holds a foreign byte is counted in `rejected` and not returned, and so is a last line
+// without its line end: every record is written with one, so that is a record whose write
+// a crash cut short.
 std::vector<std::string_view> record_lines(std::string_view text, int& rejected) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
@@ -70,7 +87,7 @@ std::vector<std::string_view> record_lines(std::string_view text, int& rejected)
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    bool ok = line.size() <= kLineMax;
+    bool ok = line.size() <= kLineMax && end != std::string_view::npos;
     for (std::size_t i = 0; ok && i < line.size(); ++i) ok = !is_foreign(static_cast<unsigned char>(line[i]));
     if (ok) lines.push_back(line);
     else ++rejected;
@@ -137,6 +154,9 @@ void init_fault_log(Program& p) {
   log.records.clear();
   log.fault_selected_entry = log.records.end();
   log.fault_count = 0;
+  log.file_matches = false;
+  log.unsaved = 0;
+  log.file_size = 0;
 }
 
 void count_faults(Program& p) {
@@ -163,16 +183,43 @@ void load_fault_log(Program& p) {
     }
   }
   if (rejected > 0) keep_original(p, text, rejected);
+  // A file with lines that were not loaded is replaced whole at the first save.
+  log.file_matches = rejected == 0;
+  log.file_size = text.size();
+  log.unsaved = 0;
 }
 
 void save_fault_log(Program& p) {
-  std::string text;
-  for (const FaultRecord& r : p.screens.fault_log.records) {
-    text.append(r.date).append("\t").append(r.time).append("\t");
-    text.append(r.equipment).append("\t").append(r.fault_text).append("\n");
+  FaultLog& log = p.screens.fault_log;
+  auto at = log.records.cbegin();
+  std::uint64_t size = 0;
+  const SaveStatus s = save_file_atomically(kFaultLogFile, [&](std::string& piece) {
+    while (at != log.records.cend() && piece.size() < kSavePiece) append_line(piece, *at++);
+    size += piece.size();
+    return !piece.empty();
+  });
+  report_failed_save(p, s, kCannotOpen, kCannotClose);
+  log.file_matches = true;
+  log.file_size = size;
+  log.unsaved = 0;
+}
+
+void save_new_faults(Program& p) {
+  FaultLog& log = p.screens.fault_log;
+  if (log.unsaved == 0) return;
+  if (log.file_matches && log.unsaved <= log.records.size()) {
+    std::string lines;
+    for (auto r = std::prev(log.records.cend(), static_cast<std::ptrdiff_t>(log.unsaved)); r != log.records.cend(); ++r)
+      append_line(lines, *r);
+    if (append_to_file(kFaultLogFile, lines, log.file_size) == AppendResult::Ok) {
+      log.file_size += lines.size();
+      log.unsaved = 0;
+      return;
+    }
   }
-  save_or_report(p, kFaultLogFile, text, "Cannot open ZELTRA.FLT for writing",
-                 "Cannot close ZELTRA.FLT");
+  // Not the file this program wrote last (gone, changed, or a write that failed and was
+  // undone): the whole list replaces it.
+  save_fault_log(p);
 }
 
 void add_fault(Program& p, int entry) {
@@ -187,11 +234,11 @@ void add_fault(Program& p, int entry) {
   }
   copy_cut(r.fault_text, fault_text_for(unit, entry));
   try {
-    insert_after_selected(log, r);
+    if (!insert_after_selected(log, r)) log.file_matches = false;
   } catch (const std::bad_alloc&) {
     return;
   }
-  save_fault_log(p);
+  ++log.unsaved;
 }
 
 }  // namespace zeltra

@@ -10,7 +10,12 @@ void init_fault_log(Program& p);
 // Loads the file. Lines that no record can hold (cut at 128 characters, or holding control
 // bytes) are not loaded; the file as it was is then kept as zeltra.flt.bad and row 29 says so.
 void load_fault_log(Program& p);
+// Replaces the whole file with the list.
 void save_fault_log(Program& p);
+// Saves the records added since the last save: appended to the file in one write when they
+// went to the end of the list and the file is the one this program last wrote; otherwise
+// the whole file is replaced. Nothing when no record was added.
+void save_new_faults(Program& p);
 // fault_count := number of records.
 void count_faults(Program& p);
 
@@ -25,7 +30,7 @@ FaultRecord parse_fault_line(const char* line);
 }  // namespace zeltra
 
 namespace zeltra {
-// Adds a fault record for status entry `entry` of polled_unit after the selected entry and
-// saves the log.
+// Adds a fault record for status entry `entry` of polled_unit after the selected entry;
+// save_new_faults writes it.
 void add_fault(Program& p, int entry);
 }  // namespace zeltra

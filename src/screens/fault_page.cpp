@@ -185,6 +185,7 @@ void clear_selected_fault(Program& p) {
   Console& c = con(p);
   if (log.records.empty() || log.fault_selected_entry == log.records.end()) return;
   log.records.erase(log.fault_selected_entry);
+  log.file_matches = false;
   log.fault_selected_entry = log.records.end();
   --log.fault_top_number;
   const TextPos kept = c.get_text_position();
@@ -202,6 +203,7 @@ void clear_selected_fault(Program& p) {
 void clear_all_faults(Program& p) {
   FaultLog& log = p.screens.fault_log;
   log.records.clear();
+  log.file_matches = false;
   log.fault_selected_entry = log.records.end();
   rebuild_page(p);
 }

@@ -27,7 +27,10 @@ void release_platform(Program& p) {
 
 void save_or_report(Program& p, const char* path, std::string_view text, const char* cannot_open,
                     const char* cannot_close) {
-  const SaveStatus s = save_file_atomically(path, text);
+  report_failed_save(p, save_file_atomically(path, text), cannot_open, cannot_close);
+}
+
+void report_failed_save(Program& p, const SaveStatus& s, const char* cannot_open, const char* cannot_close) {
   switch (s.result) {
     case SaveResult::Ok:
       return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <string_view>
 
+#include "platform/atomic_file.h"
 #include "state/program.h"
 
 namespace zeltra {
@@ -18,5 +19,7 @@ void release_platform(Program& p);
 // report_error with `cannot_open` or `cannot_close` and the system's reason.
 void save_or_report(Program& p, const char* path, std::string_view text, const char* cannot_open,
                     const char* cannot_close);
+// Ends the program as save_or_report does when `s` is a failed save; nothing otherwise.
+void report_failed_save(Program& p, const SaveStatus& s, const char* cannot_open, const char* cannot_close);
 
 }  // namespace zeltra

@@ -65,6 +65,13 @@ struct FaultLog {
   int fault_count = 0;
   int fault_top_number = 0;
   int fault_selected_number = 0;
+  // What zeltra.flt holds. While `file_matches`, the file reads back as the list without
+  // its last `unsaved` records and has `file_size` bytes, so those records are appended to
+  // it; a change elsewhere in the list (F8, F9, a record inserted in the middle) or a file
+  // that had to be repaired clears it, and the next save replaces the whole file.
+  bool file_matches = false;
+  std::size_t unsaved = 0;
+  std::uint64_t file_size = 0;
 };
 
 // Operator screens: geometry, field tables, selection, unit header texts and the fault log.

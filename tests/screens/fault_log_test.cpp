@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "screens/fault_log.h"
+#include "screens/fault_page.h"
 #include "screens_fixture.h"
 
 namespace zeltra::test {
@@ -32,7 +34,7 @@ struct Fields {
 std::ostream& operator<<(std::ostream& o, const Fields& f) {
   return o << "[" << f.date << "|" << f.time << "|" << f.equipment << "|" << f.fault_text << "]";
 }
-std::vector<Fields> records(Program& p) {
+std::vector<Fields> records(const Program& p) {
   std::vector<Fields> v;
   for (const FaultRecord& r : p.screens.fault_log.records)
     v.push_back({r.date, r.time, r.equipment, r.fault_text});
@@ -221,6 +223,7 @@ TEST_P(AddFault, RecordsDateTimeEquipmentAndTextAndSaves) {
   fx.p.core.polled_unit = static_cast<uint8_t>(c.polled_unit);
   fx.p.link.last_command_code = c.command_code;
   add_fault(fx.p, c.entry);
+  save_new_faults(fx.p);
   const std::vector<Fields> want = {{"12/23/26", "10:04:05", c.equipment, c.text}};
   EXPECT_EQ(records(fx.p), want);
   EXPECT_EQ(read_file("zeltra.flt"),
@@ -245,15 +248,165 @@ TEST(AddFaultOrder, InsertsAfterTheSelectedRecord) {
   fx.p.core.polled_unit = 1;
   fx.p.link.last_command_code = 8;
   add_fault(fx.p, 15);
+  save_new_faults(fx.p);
   std::vector<std::string> dates;
   for (const auto& r : log.records) dates.push_back(r.date);
   EXPECT_EQ(dates, (std::vector<std::string>{"1", "12/23/26", "2", "3"}));
+  // Not at the end: the file is written whole, in list order.
+  EXPECT_EQ(read_file("zeltra.flt"), "1\t\t\t\n12/23/26\t10:04:05\tUnit A\t UL:  Uplink Fault\n2\t\t\t\n3\t\t\t\n");
   EXPECT_STREQ(log.fault_selected_entry->fault_text, " UL:  Uplink Fault");
   // From the head (empty list) a record goes first.
   init_fault_log(fx.p);
   add_fault(fx.p, 16);
   ASSERT_EQ(log.records.size(), 1u);
   EXPECT_TRUE(log.fault_selected_entry == log.records.begin());
+}
+
+// ---- the append path: new records at the end of the list go to the end of the file ----
+
+const std::string kOld =
+    "12/01/26\t08:00:01\tSWU\tXVA:  Input Power Unit A\r\n"  // as a hand or another tool wrote it
+    "\t\t12/02/26\t09:10:11\tUnit A\tHPA:  High Power Amplifier fault\n";
+const std::string kUnitAUplink = "12/23/26\t10:04:05\tUnit A\t UL:  Uplink Fault\n";
+const std::string kUnitADownlink = "12/23/26\t10:04:05\tUnit A\t DL:  Downlink Fault\n";
+
+ino_t inode_of(const char* name) {
+  struct stat st {};
+  return ::stat(name, &st) == 0 ? st.st_ino : 0;
+}
+
+// Two faults of one reply of Unit A (uplink, downlink).
+void one_reply(Program& p) {
+  p.core.polled_unit = 1;
+  p.link.last_command_code = 8;
+  add_fault(p, 15);
+  add_fault(p, 16);
+  save_new_faults(p);
+}
+void one_reply(ScreenFixture& fx) { one_reply(fx.p); }
+
+// The program started again in the same folder, after a crash or an exit.
+struct Restart {
+  ScreenPlatform platform;
+  Program p{platform};
+  Restart() {
+    standard_colours(p.core.colours);
+    init_fault_log(p);
+    p.platform.console().set_video_mode(1);
+    load_fault_log(p);
+  }
+};
+
+TEST(FaultLogAppend, NewRecordsAreAddedToTheFileAsItStands) {
+  ScreenFixture fx;
+  write_file("zeltra.flt", kOld);
+  load_fault_log(fx.p);
+  const ino_t inode = inode_of("zeltra.flt");
+  one_reply(fx);
+  // The old bytes are untouched and the file is the same file: nothing was rewritten.
+  EXPECT_EQ(read_file("zeltra.flt"), kOld + kUnitAUplink + kUnitADownlink);
+  EXPECT_EQ(inode_of("zeltra.flt"), inode);
+  one_reply(fx);
+  EXPECT_EQ(read_file("zeltra.flt"), kOld + kUnitAUplink + kUnitADownlink + kUnitAUplink + kUnitADownlink);
+  // A reply without new records writes nothing.
+  save_new_faults(fx.p);
+  EXPECT_EQ(inode_of("zeltra.flt"), inode);
+  // What a later start reads is the list.
+  EXPECT_EQ(records(Restart().p), records(fx.p));
+}
+
+// A crash after one reply's records and during the next one's write (a power cut can leave
+// part of a line): the next start loads every whole record and not the torn one, keeps the
+// file as it was, and its first save leaves no torn line.
+TEST(FaultLogAppend, ATornLastLineIsNotLoadedAndTheNextSaveMendsTheFile) {
+  ScreenFixture fx;
+  write_file("zeltra.flt", kOld);
+  load_fault_log(fx.p);
+  one_reply(fx);
+  const std::string torn = kOld + kUnitAUplink + kUnitADownlink + "12/23/26\t10:0";
+  write_file("zeltra.flt", torn);
+  Restart again;
+  ASSERT_EQ(records(again.p).size(), 4u);
+  EXPECT_EQ(records(again.p).back().fault_text, " DL:  Downlink Fault");
+  EXPECT_EQ(read_file("zeltra.flt.bad"), torn);
+  one_reply(again.p);
+  EXPECT_EQ(records(Restart().p), records(again.p));
+  const std::string file = read_file("zeltra.flt");
+  EXPECT_EQ(file.find("10:0\n"), std::string::npos);
+  EXPECT_EQ(file.substr(file.size() - kUnitADownlink.size()), kUnitADownlink);
+}
+
+// F8 and F9 change the list only; the next record then saves the whole list, so a deleted
+// record leaves the file too.
+TEST(FaultLogAppend, AfterF8OrF9TheNextRecordReplacesTheFile) {
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "F9" : "F8");
+    ScreenFixture fx;
+    write_file("zeltra.flt", kOld);
+    load_fault_log(fx.p);
+    one_reply(fx);
+    show_fault_log_page(fx.p);
+    all ? clear_all_faults(fx.p) : clear_selected_fault(fx.p);
+    // Until a record comes, the file keeps what was deleted.
+    EXPECT_EQ(read_file("zeltra.flt"), kOld + kUnitAUplink + kUnitADownlink);
+    one_reply(fx);
+    EXPECT_EQ(records(Restart().p), records(fx.p));
+    EXPECT_EQ(records(fx.p).size(), all ? 2u : 5u);
+  }
+}
+
+// A file with lines no record holds is kept as zeltra.flt.bad and replaced whole at the
+// first save; appends go on from there.
+TEST(FaultLogAppend, ARepairedFileIsReplacedWholeThenAppendedTo) {
+  ScreenFixture fx;
+  const std::string bad = kOld + "12/03/26\t\x01\x02\n";
+  write_file("zeltra.flt", bad);
+  load_fault_log(fx.p);
+  one_reply(fx);
+  const std::string mended =
+      "12/01/26\t08:00:01\tSWU\tXVA:  Input Power Unit A\n"
+      "12/02/26\t09:10:11\tUnit A\tHPA:  High Power Amplifier fault\n" + kUnitAUplink + kUnitADownlink;
+  EXPECT_EQ(read_file("zeltra.flt"), mended);
+  EXPECT_EQ(read_file("zeltra.flt.bad"), bad);
+  const ino_t inode = inode_of("zeltra.flt");
+  one_reply(fx);
+  EXPECT_EQ(read_file("zeltra.flt"), mended + kUnitAUplink + kUnitADownlink);
+  EXPECT_EQ(inode_of("zeltra.flt"), inode);
+}
+
+// A file that is not the one this program last wrote (removed, or changed by someone
+// else) is not appended to: the whole list replaces it.
+TEST(FaultLogAppend, AFileChangedBehindTheProgramIsReplacedWhole) {
+  for (const char* change : {"removed", "longer", "shorter"}) {
+    SCOPED_TRACE(change);
+    ScreenFixture fx;
+    write_file("zeltra.flt", kOld);
+    load_fault_log(fx.p);
+    const std::string c = change;
+    if (c == "removed") std::filesystem::remove("zeltra.flt");
+    if (c == "longer") write_file("zeltra.flt", kOld + "x\n");
+    if (c == "shorter") write_file("zeltra.flt", "x\n");
+    one_reply(fx);
+    EXPECT_EQ(records(Restart().p), records(fx.p));
+  }
+}
+
+// A disk that fills up during an append: the part written is cut off again, the whole
+// save that follows fails too and ends the program, and the file is as it was.
+TEST(FaultLogAppend, AFailedAppendLeavesNoPartOfALine) {
+  ScreenFixture fx;
+  write_file("zeltra.flt", kOld);
+  load_fault_log(fx.p);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tight = saved;
+  tight.rlim_cur = kOld.size() + kUnitAUplink.size();  // room for one of the two lines
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  EXPECT_THROW(one_reply(fx), ProgramExit);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(read_file("zeltra.flt"), kOld);
 }
 
 }  // namespace
