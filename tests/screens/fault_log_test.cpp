@@ -290,7 +290,7 @@ struct Restart {
   ScreenPlatform platform;
   Program p{platform};
   Restart() {
-    standard_colours(p.core.colours);
+    p.core.colours = kStandardColours;
     init_fault_log(p);
     p.platform.console().set_video_mode(1);
     load_fault_log(p);
