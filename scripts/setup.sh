@@ -11,6 +11,7 @@ packages=(
   tmux procps
   xvfb x11-apps xdotool
   dpkg-dev file groff-base socat
+  prometheus prometheus-node-exporter systemd
 )
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing() {

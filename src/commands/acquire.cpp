@@ -17,6 +17,7 @@
 #include "state/edit_copies.h"
 #include "state/fields.h"
 #include "state/line_texts.h"
+#include "state/outside_events.h"
 #include "state/settings_file.h"
 
 namespace zeltra {
@@ -86,6 +87,13 @@ struct Search {
 
 std::string address_text(int address) { return std::to_string(address); }
 
+// The unit's port settings as its comm/util fields now show them, for the journal.
+std::string found_text(Program& p, int unit) {
+  return journal_field("address", unit_address(p, unit)) + " " +
+         journal_field("baud", value_text(comm_field(p, unit, 1))) + " " +
+         journal_field("parity", value_text(comm_field(p, unit, 2)));
+}
+
 // What an answered probe found: the unit's texts, then the PC's port and zeltra.ini.
 void take_found(Program& p, const Search& s, const ProbePoint& at) {
   const uint8_t ps = parity_of_reply(reply_text(p));
@@ -126,6 +134,7 @@ void read_switch_record(Program& p, AcquireSpot spot, const ProbePoint& at) {
 }
 
 void probing_search(Program& p, const Search& s) {
+  note_acquisition_started(p, s.unit);
   start_procedure(p);
   const AcquireSpot spot = acquire_spot(p, s.unit);
   SerialService& serial = p.platform.serial();
@@ -147,6 +156,7 @@ void probing_search(Program& p, const Search& s) {
     aborted = p.platform.key_waiting();
     if (answered && !(s.pass_over_u && reply_text(p).find('U') != std::string_view::npos)) {
       take_found(p, s, at);
+      note_acquisition_outcome(p, s.unit, "found", found_text(p, s.unit));
       if (s.unit == kSwitchUnit) read_switch_record(p, spot, at);
       found = true;
       break;
@@ -155,6 +165,7 @@ void probing_search(Program& p, const Search& s) {
   }
 
   if (!found) {
+    note_acquisition_outcome(p, s.unit, aborted ? "stopped" : "failed");
     if (aborted) {
       // The port goes back to the settings it had before the search.
       set_line_parameters(p);
@@ -242,18 +253,21 @@ void acquire_switch_unit(Program& p) { probing_search(p, {0, "DLS_", true}); }
 void acquire_unit_via_switch(Program& p) {
   const int unit = p.screens.sel_unit == kUnitB ? kUnitB : kUnitA;
   const AcquireSpot spot = acquire_spot(p, unit);
+  note_acquisition_started(p, unit);
   start_procedure(p);
   const bool complete = ask_switch_about(p, spot, unit);
   const bool aborted = p.platform.key_waiting();
   const std::string_view reply = reply_text(p);
   if (complete && reply.find('?') != std::string_view::npos) {
     // The switch unit refused the question: the field keeps its value, shown again.
+    note_acquisition_outcome(p, unit, "refused");
     FieldDesc& f = comm_field(p, unit, 3);
     write_at(p, f.row, f.col, "       ", p.core.colours.select_colour);
     write_at(p, f.row, f.col, f.value, p.core.colours.select_colour);
   } else if (complete || !aborted) {
     // "Unable", or no answer within the time-out: the switch unit cannot reach it.
     if (!complete || reply.find("Unable") != std::string_view::npos) {
+      note_acquisition_outcome(p, unit, "failed");
       show_failed(p, unit);
     } else {
       take_port_report(p, unit, reply);
@@ -261,11 +275,13 @@ void acquire_unit_via_switch(Program& p) {
       // once more; without an answer the address in use stays.
       if (address_pending(p, unit) && ask_switch_about(p, spot, unit) && is_port_report(reply_text(p)))
         take_port_report(p, unit, reply_text(p));
+      note_acquisition_outcome(p, unit, "found", found_text(p, unit));
       show_no(p, unit);
     }
     show_comm_values(p, unit);
     unit_slot_next(p, unit);
   } else {
+    note_acquisition_outcome(p, unit, "stopped");
     show_no(p, unit);
   }
   end_procedure(p);

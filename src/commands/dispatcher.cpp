@@ -17,6 +17,7 @@
 #include "state/command_codes.h"
 #include "state/edit_copies.h"
 #include "state/fields.h"
+#include "state/outside_events.h"
 #include "state/line_texts.h"
 
 namespace zeltra {
@@ -82,6 +83,7 @@ void extended_on_field_page(Program& p, int scan) {
   switch (scan) {
     case keys::kF6:
       if (p.screens.current_screen == Screen::Status && !editing(p)) {
+        note_fault_marks_cleared(p);
         clear_fault_marks(p);
         p.link.fault_reread_request = 1;
         reread_everything(p);

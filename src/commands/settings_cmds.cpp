@@ -8,6 +8,7 @@
 #include "screens/refresh.h"
 #include "state/edit_copies.h"
 #include "state/fields.h"
+#include "state/outside_events.h"
 
 namespace zeltra {
 
@@ -124,6 +125,8 @@ void send_edit(Program& p) {
   // A code that no poll decoder reads: a reply that comes after the edit has ended (Esc,
   // the time-out) is then dropped instead of being decoded as the last poll's reply.
   p.link.last_command_code = kSettingCommandCode;
+  note_setting_sent(p, unit, {p.commands.saved_field_text, strnlen(p.commands.saved_field_text, kEditBaseSize)},
+                    value_text(f));
   transmit_frame(p);
 }
 

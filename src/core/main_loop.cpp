@@ -4,6 +4,7 @@
 
 #include "commands/dispatcher.h"
 #include "core/schedule.h"
+#include "core/outside.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "state/command_codes.h"
@@ -12,6 +13,7 @@
 #include "link/replies.h"
 #include "link/terminal_reply.h"
 #include "state/edit_copies.h"
+#include "state/outside_events.h"
 #include "state/program_exit.h"
 #include "state/waits.h"
 
@@ -20,6 +22,7 @@ namespace zeltra {
 namespace {
 
 void handle_complete_reply(Program& p) {
+  note_reply_received(p);
   cancel_reply_countdown(p);
   // The countdown may have run out in the moment the reply completed: the reply answers
   // the command, so its time-out must not then mark the unit that has just answered.
@@ -40,6 +43,7 @@ void handle_complete_reply(Program& p) {
 }
 
 void handle_reply_timeout(Program& p) {
+  note_reply_timeout(p);
   const Screen screen = p.screens.current_screen;
   if (p.link.last_command_code == kTerminalFrameCode) {
     // A typed line names no unit to mark; on the terminal page a list choice that got no
@@ -47,6 +51,7 @@ void handle_reply_timeout(Program& p) {
     if (screen == Screen::Terminal) terminal_reply_timed_out(p);
   } else if (is_field_page(screen)) {
     if (p.commands.field_edit_active) {
+      note_setting_outcome(p, "NO ANSWER");
       end_field_edit(p);
     } else {
       mark_silent_unit(p);
@@ -81,6 +86,7 @@ PassResult main_loop_pass(Program& p) {
   CoreState& c = p.core;
   if (p.platform.termination_requested()) c.exit_requested = 1;
   if (c.exit_requested) return PassResult::Exit;
+  outside_step(p);
 
   bool busy = false;
   if (c.rx_data_flag) {
@@ -138,6 +144,7 @@ int run_main_loop(Program& p) {
 }
 
 int run_program(Program& p) {
+  if (!start_outside(p, outside_settings_from_environment())) return 1;
   try {
     const int status = start_up(p);
     if (status != 0) return status;

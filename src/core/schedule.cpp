@@ -5,6 +5,7 @@
 #include "screens/poll_markers.h"
 #include "screens/unit_header.h"
 #include "state/command_codes.h"
+#include "state/outside_events.h"
 
 namespace zeltra {
 
@@ -95,6 +96,7 @@ bool run_poll_schedule(Program& p) {
     return true;
   }
   if (t >= c.cycle_end) {
+    if (screen == Screen::Status) note_status_cycle_end(p);
     c.tick_counter = 0;
     return true;
   }

@@ -14,6 +14,7 @@
 #include "state/edit_copies.h"
 #include "state/fields.h"
 #include "state/line_texts.h"
+#include "state/outside_events.h"
 
 namespace zeltra {
 
@@ -73,6 +74,7 @@ bool refused_as_locked(const Program& p) {
 void reject_value(Program& p) {
   const int unit = p.screens.sel_unit;
   const bool locked = refused_as_locked(p);
+  note_setting_outcome(p, locked ? "LOCK" : "ERR");
   const int blanks = locked || (redundant(p) && unit == kSwitchUnit) ? 7 : 8;
   show_notice(p, blanks, locked ? "LOCK" : "ERR");
   blank_field_for_edit(p);
@@ -235,6 +237,8 @@ void confirm_setting(Program& p) {
       confirm_preselect(p);
     }
   }
+  // A refusal has reported itself already.
+  note_setting_outcome(p, "OK");
   load_field(p);
 }
 

@@ -5,6 +5,7 @@
 
 #include "link/reception.h"
 #include "state/fields.h"
+#include "state/outside_events.h"
 
 namespace zeltra {
 
@@ -121,6 +122,7 @@ void transmit_with_timeout(Program& p, int32_t timeout_ticks) {
   if (!std::exchange(p.link.frame_unaddressable, false)) {
     const std::size_t len = strnlen(p.link.tx_buffer, kTxBufferSize);
     s.write(reinterpret_cast<const uint8_t*>(p.link.tx_buffer), len);
+    note_frame_sent(p);
   }
   s.set_rts(true);
   s.transmit_hold(false);

@@ -12,6 +12,7 @@
 #include "screens/refresh.h"
 #include "state/command_codes.h"
 #include "state/fields.h"
+#include "state/outside_events.h"
 
 namespace zeltra {
 
@@ -70,7 +71,13 @@ void dispatch_reply(Program& p) {
     empty_tx_buffer(p);
     return;
   }
-  if (has_its_form(p)) decode_poll_reply(p);
+  if (has_its_form(p)) {
+    if (const CommandInfo* command = command_info(p.link.last_command_code))
+      note_unit_reply(p, command->unit);
+    decode_poll_reply(p);
+  } else {
+    note_garbled_reply(p);
+  }
   p.link.key_lock = 0;
   empty_tx_buffer(p);
   empty_reply_buffer(p.core);

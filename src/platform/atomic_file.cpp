@@ -115,17 +115,18 @@ std::string save_target(const std::string& path) {
   return current;  // a loop of links: the save fails on it as open() would
 }
 
-SaveStatus save_file_atomically(const std::string& path, std::string_view text) {
+SaveStatus save_file_atomically(const std::string& path, std::string_view text, bool synced) {
   bool given = false;
   return save_file_atomically(path, [&](std::string& piece) {
     if (given) return false;
     given = true;
     piece.assign(text);
     return true;
-  });
+  }, synced);
 }
 
-SaveStatus save_file_atomically(const std::string& path, const std::function<bool(std::string&)>& next) {
+SaveStatus save_file_atomically(const std::string& path, const std::function<bool(std::string&)>& next,
+                                bool synced) {
   const std::string target = save_target(path);
   std::string name;
   const int fd = create_temporary(target, name);
@@ -135,13 +136,14 @@ SaveStatus save_file_atomically(const std::string& path, const std::function<boo
   std::string piece;
   bool written = true;
   while (written && (piece.clear(), next(piece))) written = write_all(fd, piece);
-  if (!written || ::fsync(fd) != 0) error = errno;
+  if (!written || (synced && ::fsync(fd) != 0)) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && std::rename(name.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(name.c_str());
     return {SaveResult::CannotClose, error};
   }
+  if (!synced) return {};
   // Make the rename itself survive a power cut (best effort: not every file system can).
   const int dir = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

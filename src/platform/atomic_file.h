@@ -19,10 +19,15 @@ struct SaveStatus {
 // temporary file `<target>.XXXXXX` in the target's folder, created with its final mode,
 // written, flushed to the disk and renamed over the target. When `path` is a symbolic link
 // the link stays and its target is replaced.
-SaveStatus save_file_atomically(const std::string& path, std::string_view text);
+// `synced` false leaves out the two flushes to the disk: the rename still replaces the file
+// whole for a reader, but a power cut may lose it (for a file that is rewritten often and
+// worth nothing after a restart, such as the metrics).
+SaveStatus save_file_atomically(const std::string& path, std::string_view text,
+                                bool synced = true);
 // The same with the text in pieces, so that a long file is never held whole: `next` puts
 // the next piece into its argument (emptied before each call) and returns false after the last.
-SaveStatus save_file_atomically(const std::string& path, const std::function<bool(std::string&)>& next);
+SaveStatus save_file_atomically(const std::string& path, const std::function<bool(std::string&)>& next,
+                                bool synced = true);
 
 enum class AppendResult { Ok, NotAsExpected, Failed };
 

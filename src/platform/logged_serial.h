@@ -21,6 +21,7 @@ class LoggedSerial : public SerialService {
   std::string open_failure_text() const override { return inner_.open_failure_text(); }
   void close() override;
   bool is_open() const override { return inner_.is_open(); }
+  bool connected() const override { return inner_.connected(); }
   int set_line_parameters(const LineSettings& settings) override;
   int set_baud_rate(long baud) override;
   int set_parity(Parity parity) override;

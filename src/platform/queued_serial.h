@@ -27,6 +27,7 @@ class QueuedSerial : public SerialService {
   std::string open_failure_text() const override { return failure_text_; }
   void close() override;
   bool is_open() const override { return open_; }
+  bool connected() const override { return open_ && device_->connected(); }
 
   int set_line_parameters(const LineSettings& settings) override;
   int set_baud_rate(long baud) override;

@@ -50,6 +50,9 @@ class SerialService {
   virtual std::string open_failure_text() const = 0;
   virtual void close() = 0;
   virtual bool is_open() const = 0;
+  // False while the open port's device has gone away (a USB adapter pulled) and is being
+  // reopened; also false while the port is closed.
+  virtual bool connected() const { return is_open(); }
 
   virtual int set_line_parameters(const LineSettings& settings) = 0;  // 0 or kBadRate
   virtual int set_baud_rate(long baud) = 0;                           // 0 or kBadRate

@@ -13,6 +13,7 @@
 #include "platform/atomic_file.h"
 #include "screens/console.h"
 #include "state/command_codes.h"
+#include "state/outside_events.h"
 #include "state/program_exit.h"
 
 namespace zeltra {
@@ -239,6 +240,7 @@ void add_fault(Program& p, int entry) {
     return;
   }
   ++log.unsaved;
+  note_fault_recorded(p, unit, entry, r.fault_text);
 }
 
 }  // namespace zeltra

@@ -3,6 +3,7 @@
 #include "state/command_state.h"
 #include "state/core_state.h"
 #include "state/link_state.h"
+#include "state/outside_state.h"
 #include "state/screen_state.h"
 
 namespace zeltra {
@@ -19,6 +20,7 @@ struct Program {
   LinkState link;
   ScreenState screens;
   CommandState commands;
+  OutsideState outside;  // the metrics file and the system journal
 };
 
 // The switch unit with Unit A and Unit B (else one transceiver, as Unit A).

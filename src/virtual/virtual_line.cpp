@@ -24,6 +24,12 @@ void VirtualLine::fail_open(int status, std::string text) {
   fail_text_ = std::move(text);
 }
 
+void VirtualLine::unplug(bool gone) {
+  connected_ = !gone;
+  to_pc_.clear();
+  arrived_.clear();
+}
+
 int64_t VirtualLine::next_event_us() const {
   int64_t t = INT64_MAX;
   if (sending_) t = std::min(t, in_flight_.end_us);

@@ -20,6 +20,8 @@ class VirtualLine : public SerialDevice {
   void attach_peer(SerialPeer* peer) { peer_ = peer; }
   // Makes every open() from now on fail with `status` and report `text`; 0 opens again.
   void fail_open(int status, std::string text);
+  // The line's device goes away (true) or comes back; what was on the wire is lost.
+  void unplug(bool gone);
   // Microseconds one byte takes on the line: 11 bit times.
   static int64_t byte_time_us(long baud);
 
@@ -32,7 +34,7 @@ class VirtualLine : public SerialDevice {
   std::size_t write(const uint8_t* data, std::size_t n) override;
   void discard_input() override { arrived_.clear(); }
   bool drained() override { return !sending_; }
-  bool connected() const override { return true; }
+  bool connected() const override { return connected_; }
 
   int fd() const override { return -1; }
   int64_t output_room_us(int64_t) const override;
@@ -51,6 +53,7 @@ class VirtualLine : public SerialDevice {
   SerialPeer* peer_ = nullptr;
   LineSettings settings_;
   bool open_ = false;
+  bool connected_ = true;
   bool sending_ = false;
   InFlight in_flight_{};
   std::deque<InFlight> to_pc_;  // peer bytes on the wire, by arrival time

@@ -21,6 +21,7 @@ class VirtualSerial : public QueuedSerial {
   void attach_peer(SerialPeer* peer) { line().attach_peer(peer); }
   // Makes every open() from now on fail with `status` and report `text`; 0 opens again.
   void fail_open(int status, std::string text) { line().fail_open(status, std::move(text)); }
+  void unplug(bool gone) { line().unplug(gone); }
   bool rts() const { return rts_raised(); }
   int opened_port() const { return port(); }
   // Every byte the PC has written, in order (also what a flush took back before it left).
