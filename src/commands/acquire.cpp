@@ -89,9 +89,9 @@ std::string address_text(int address) { return std::to_string(address); }
 
 // The unit's port settings as its comm/util fields now show them, for the journal.
 std::string found_text(Program& p, int unit) {
-  return journal_field("address", unit_address(p, unit)) + " " +
-         journal_field("baud", value_text(comm_field(p, unit, 1))) + " " +
-         journal_field("parity", value_text(comm_field(p, unit, 2)));
+  std::string text = journal_field("address", unit_address(p, unit));
+  text.append(" ").append(journal_field("baud", trimmed_value(comm_field(p, unit, 1))));
+  return text.append(" ").append(journal_field("parity", trimmed_value(comm_field(p, unit, 2))));
 }
 
 // What an answered probe found: the unit's texts, then the PC's port and zeltra.ini.

@@ -18,16 +18,18 @@ namespace {
 void report_units(Program& p) {
   OutsideState& o = p.outside;
   for (int u = kSwitchUnit; u <= kUnitB; ++u) {
-    const uint8_t now = p.link.no_comm[u];
-    if (now == o.journal_no_comm[u]) continue;
-    o.journal_no_comm[u] = now;
-    std::string text = now ? "unit-silent " : "unit-answering ";
-    text += journal_field("unit", journal_unit_name(u));
-    if (!now) {
+    const uint8_t silent = p.link.no_comm[u];
+    if (silent == o.journal_no_comm[u]) continue;
+    o.journal_no_comm[u] = silent;
+    const std::string unit = journal_field("unit", journal_unit_name(u));
+    if (silent) {
+      journal(p, LOG_NOTICE, event_text(p, "unit-silent", {unit}));
+    } else {
       const char* id = p.screens.unit_id_text[u];
-      text += " " + journal_field("id", std::string_view(id, strnlen(id, kUnitIdSize)));
+      journal(p, LOG_NOTICE,
+              event_text(p, "unit-answering",
+                         {unit, journal_field("id", std::string_view(id, strnlen(id, kUnitIdSize)))}));
     }
-    journal(p, LOG_NOTICE, text + " " + journal_field("port", port_name(p)));
   }
 }
 
@@ -37,8 +39,7 @@ void report_port(Program& p) {
   if (connected == o.journal_port_connected) return;
   o.journal_port_connected = connected;
   journal(p, connected ? LOG_NOTICE : LOG_ERR,
-          std::string(connected ? "port-reopened " : "port-lost ") +
-              journal_field("port", port_name(p)));
+          event_text(p, connected ? "port-reopened" : "port-lost", {}));
   // The metrics say so at once (within the once-a-second bound).
   o.metrics_due = true;
 }

@@ -31,10 +31,6 @@ int64_t unix_ms_of(Program& p) {
   return static_cast<int64_t>(std::mktime(&tm)) * 1000 + t.hundredths * 10;
 }
 
-std::string with_port(const Program& p, std::string text) {
-  return text + " " + journal_field("port", port_name(p));
-}
-
 }  // namespace
 
 const char* metrics_unit_name(int unit) {
@@ -48,11 +44,19 @@ const char* journal_unit_name(int unit) {
 }
 
 std::string port_name(const Program& p) {
-  return "COM" + std::to_string(p.core.config.com_port + 1);
+  std::string name = "COM";
+  return name.append(std::to_string(p.core.config.com_port + 1));
 }
 
-std::string unit_address(Program& p, int unit) {
-  return std::string(trimmed(value_text(comm_field(p, unit, 0))));
+std::string unit_address(Program& p, int unit) { return trimmed_value(comm_field(p, unit, 0)); }
+
+std::string trimmed_value(const FieldDesc& f) { return std::string(trimmed(value_text(f))); }
+
+std::string event_text(const Program& p, std::string_view event,
+                       std::initializer_list<std::string> fields) {
+  std::string text(event);
+  for (const std::string& f : fields) text.append(" ").append(f);
+  return text.append(" ").append(journal_field("port", port_name(p)));
 }
 
 std::string field_name(const FieldDesc& f) {
@@ -95,9 +99,10 @@ void note_fault_recorded(Program& p, int unit, int entry, std::string_view fault
   ++p.outside.counters.fault_records;
   p.outside.metrics_due = true;
   journal(p, LOG_WARNING,
-          with_port(p, "fault " + journal_field("unit", journal_unit_name(unit)) + " " +
-                           journal_field("code", field_name(status_field(p, unit, entry))) +
-                           " " + journal_field("text", fault_text)));
+          event_text(p, "fault",
+                     {journal_field("unit", journal_unit_name(unit)),
+                      journal_field("code", field_name(status_field(p, unit, entry))),
+                      journal_field("text", fault_text)}));
 }
 
 void note_fault_marks_cleared(Program& p) {
@@ -107,9 +112,10 @@ void note_fault_marks_cleared(Program& p) {
       const FieldDesc& f = status_field(p, unit, entry);
       if (!f.fault_latched) continue;
       journal(p, LOG_NOTICE,
-              with_port(p, "fault-cleared " + journal_field("unit", journal_unit_name(unit)) +
-                               " " + journal_field("code", field_name(f)) + " " +
-                               journal_field("flag", value_text(f))));
+              event_text(p, "fault-cleared",
+                         {journal_field("unit", journal_unit_name(unit)),
+                          journal_field("code", field_name(f)),
+                          journal_field("flag", value_text(f))}));
     }
   }
 }
@@ -129,25 +135,24 @@ void note_setting_outcome(Program& p, std::string_view outcome) {
   if (!s.pending) return;
   s.pending = false;
   journal(p, LOG_NOTICE,
-          with_port(p, "setting " + journal_field("unit", journal_unit_name(s.unit)) + " " +
-                           journal_field("field", s.field) + " " +
-                           journal_field("old", s.old_value) + " " +
-                           journal_field("new", s.new_value) + " " +
-                           journal_field("outcome", outcome)));
+          event_text(p, "setting",
+                     {journal_field("unit", journal_unit_name(s.unit)),
+                      journal_field("field", s.field), journal_field("old", s.old_value),
+                      journal_field("new", s.new_value), journal_field("outcome", outcome)}));
 }
 
 void note_acquisition_started(Program& p, int unit) {
   journal(p, LOG_NOTICE,
-          with_port(p, "acquisition " + journal_field("unit", journal_unit_name(unit)) +
-                           " outcome=started"));
+          event_text(p, "acquisition",
+                     {journal_field("unit", journal_unit_name(unit)), "outcome=started"}));
 }
 
 void note_acquisition_outcome(Program& p, int unit, std::string_view outcome,
                               std::string_view found) {
-  std::string text = "acquisition " + journal_field("unit", journal_unit_name(unit)) + " " +
-                     journal_field("outcome", outcome);
-  if (!found.empty()) text.append(" ").append(found);
-  journal(p, outcome == "found" ? LOG_NOTICE : LOG_WARNING, with_port(p, text));
+  std::string what = journal_field("outcome", outcome);
+  if (!found.empty()) what.append(" ").append(found);
+  journal(p, outcome == "found" ? LOG_NOTICE : LOG_WARNING,
+          event_text(p, "acquisition", {journal_field("unit", journal_unit_name(unit)), what}));
 }
 
 void note_status_cycle_end(Program& p) { p.outside.metrics_due = true; }

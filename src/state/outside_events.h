@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ const char* journal_unit_name(int unit);
 std::string port_name(const Program& p);
 // The unit's address as the program sends it (its comm/util address text, trimmed).
 std::string unit_address(Program& p, int unit);
+// A field's value text without its leading and trailing blanks.
+std::string trimmed_value(const FieldDesc& f);
 // A field's label as a name: "UCF = " gives "UCF", " 5V = " gives "5V".
 std::string field_name(const FieldDesc& f);
 
@@ -26,6 +29,9 @@ void journal(Program& p, int priority, const std::string& text);
 // `key=value`, the value quoted when it holds a blank, a quote or an equals sign, with
 // quotes, backslashes and bytes outside printable ASCII escaped.
 std::string journal_field(std::string_view key, std::string_view value);
+// A message: the event's word, then the fields, blank-separated, and the port last.
+std::string event_text(const Program& p, std::string_view event,
+                       std::initializer_list<std::string> fields);
 
 void note_frame_sent(Program& p);
 void note_reply_received(Program& p);
