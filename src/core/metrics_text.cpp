@@ -162,7 +162,10 @@ class Writer {
                 "Time of the unit's last reply (seconds since 1970).");
     for (int u : units_) {
       const int64_t ms = p_.outside.last_reply_unix_ms[u];
-      if (ms != 0) last.sample(unit_labels(u), number(static_cast<double>(ms) / 1000.0));
+      if (ms == 0) continue;
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%" PRId64 ".%03d", ms / 1000, static_cast<int>(ms % 1000));
+      last.sample(unit_labels(u), seconds);
     }
 
     faults();

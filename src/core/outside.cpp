@@ -21,6 +21,8 @@ void report_units(Program& p) {
     const uint8_t silent = p.link.no_comm[u];
     if (silent == o.journal_no_comm[u]) continue;
     o.journal_no_comm[u] = silent;
+    // The metrics say so at once (within the once-a-second bound), as for the port.
+    o.metrics_due = true;
     const std::string unit = journal_field("unit", journal_unit_name(u));
     if (silent) {
       journal(p, LOG_NOTICE, event_text(p, "unit-silent", {unit}));
@@ -40,7 +42,6 @@ void report_port(Program& p) {
   o.journal_port_connected = connected;
   journal(p, connected ? LOG_NOTICE : LOG_ERR,
           event_text(p, connected ? "port-reopened" : "port-lost", {}));
-  // The metrics say so at once (within the once-a-second bound).
   o.metrics_due = true;
 }
 

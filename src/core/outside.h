@@ -20,8 +20,8 @@ bool start_outside(Program& p, const OutsideSettings& settings);
 
 // Once per main-loop pass: reports a unit that has gone silent or answers again and the
 // port lost or back, and writes the metrics file when it is due: after a status-page poll
-// cycle or a fault record, never twice within a second, and at least every 15 seconds
-// whatever the page.
+// cycle, a fault record, a unit or the port going or coming back, never twice within a
+// second, and at least every 15 seconds whatever the page.
 void outside_step(Program& p);
 
 // Writes the metrics file now (false when it could not be written).
