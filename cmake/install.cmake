@@ -28,4 +28,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The README's recipe for a port served over TCP.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS socat)
+# The service for unattended rack PCs, and the package's script that sets it up.
+include(${CMAKE_SOURCE_DIR}/cmake/service.cmake)
 include(CPack)
