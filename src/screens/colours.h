@@ -25,7 +25,9 @@ inline constexpr Colours kLcdColours{
     .frame_colour = palette::kYellow,
     .back_colour = palette::kBlack,
     .logo_colour = palette::kYellow,
-    .mark_colour = palette::kBlack,  // the background: the choice marks do not show
+    // The choice marks in the select colour, as in the standard scheme (in black, the
+    // background, they did not show at all).
+    .mark_colour = palette::kWhite,
 };
 
 // The scheme of a display type: the LCD's for 1, the standard one otherwise.

@@ -138,7 +138,7 @@ struct ColourCase {
 
 TEST_F(Startup, ColourRolesFollowTheDisplayType) {
   for (const ColourCase& k : {ColourCase{0, 12, 14, 15, 7, 9, 0, 13, 14},
-                              ColourCase{1, 15, 15, 15, 14, 14, 0, 14, 0}}) {
+                              ColourCase{1, 15, 15, 15, 14, 14, 0, 14, 15}}) {
     SCOPED_TRACE(k.display_type);
     VirtualPlatform v;
     auto q = std::make_unique<Program>(v);

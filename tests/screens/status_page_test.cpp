@@ -115,12 +115,12 @@ TEST(StatusPage, SingleLayoutUsesOnlyTheMiddlePanel) {
   EXPECT_EQ(fx.con().cursor_col(), 35);
 }
 
-TEST(StatusPage, LcdSchemeHidesMarks) {
+TEST(StatusPage, LcdSchemeShowsMarksInItsSelectColour) {
   ScreenFixture fx(true);
   fx.p.core.colours = kLcdColours;
   build_status_screen(fx.p);
-  EXPECT_EQ(fx.con().pixel(24, 110), 0);
-  EXPECT_EQ(fx.con().pixel(232, 126), 0);
+  EXPECT_EQ(fx.con().pixel(24, 110), kLcdColours.select_colour);
+  EXPECT_EQ(fx.con().pixel(232, 126), kLcdColours.select_colour);
 }
 
 TEST(StatusPage, RebuildShowsLastKnownValues) {
