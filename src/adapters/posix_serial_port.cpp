@@ -202,15 +202,17 @@ void PosixSerialDevice::close() {
   next_retry_us_ = INT64_MAX;
 }
 
-void PosixSerialDevice::lose_device() {
+void PosixSerialDevice::lose_device(const std::string& reason) {
   release_device();
   next_retry_us_ = monotonic_us() + kRetryUs;
+  if (port_notify_) port_notify_(false, reason);
 }
 
 void PosixSerialDevice::try_reopen(int64_t now) {
   if (now < next_retry_us_) return;
   if (open_device(false, nullptr) == serial_status::kOk) {
     next_retry_us_ = INT64_MAX;
+    if (port_notify_) port_notify_(true, {});
   } else {
     next_retry_us_ = now + kRetryUs;
   }
@@ -294,8 +296,10 @@ std::size_t PosixSerialDevice::read(uint8_t* buffer, std::size_t n) {
     if (got < 0 && errno != EIO) return 0;
     // 0 or EIO: the device may have gone; poll tells.
     pollfd pfd{fd_, POLLIN, 0};
-    if (got < 0 || (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))) {
-      lose_device();
+    if (got < 0) {
+      lose_device(std::strerror(errno));
+    } else if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      lose_device("hang-up (the device went away)");
     }
     return 0;
   }
@@ -311,7 +315,7 @@ std::size_t PosixSerialDevice::write(const uint8_t* data, std::size_t n) {
       continue;
     }
     if (w < 0 && errno == EINTR) continue;
-    if (w < 0 && (errno == EIO || errno == ENXIO || errno == EBADF)) lose_device();
+    if (w < 0 && (errno == EIO || errno == ENXIO || errno == EBADF)) lose_device(std::strerror(errno));
     break;  // EAGAIN: the rest waits for room
   }
   return done;

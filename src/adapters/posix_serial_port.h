@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/serial.h"
 #include "platform/serial_device.h"
@@ -27,6 +28,9 @@ class PosixSerialDevice : public SerialDevice {
   void discard_input() override;
   bool drained() override;
   bool connected() const override { return fd_ >= 0; }
+  void install_port_notification(SerialService::PortNotify notify) override {
+    port_notify_ = std::move(notify);
+  }
 
   int fd() const override { return fd_; }
   int64_t output_room_us(int64_t now_us) const override { return now_us + 2'000; }
@@ -42,10 +46,11 @@ class PosixSerialDevice : public SerialDevice {
   int open_device(bool first_open, std::string* failure_text);
   int apply_settings(const LineSettings& s);
   void release_device();
-  void lose_device();
+  void lose_device(const std::string& reason);
   void try_reopen(int64_t now);
 
   LineSettings settings_;
+  SerialService::PortNotify port_notify_;
   std::string path_;
   std::string lock_path_;
   int fd_ = -1;

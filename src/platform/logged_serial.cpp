@@ -21,15 +21,22 @@ LoggedSerial::LoggedSerial(SerialService& inner, TrafficLog& log,
     lines_.received(unix_ms_(), byte);
     return notify_ ? notify_(port, byte) : 0;
   });
+  inner_.install_port_notification([this](bool connected, const std::string& reason) {
+    std::string text = (connected ? "reopened COM" : "lost COM") + std::to_string(com_ + 1);
+    text += connected ? ": " + line_settings_text(inner_.line_settings()) : ": " + reason;
+    lines_.event(unix_ms_(), std::move(text));
+  });
 }
 
 LoggedSerial::~LoggedSerial() {
   inner_.install_receive_notification(nullptr);
+  inner_.install_port_notification(nullptr);
   lines_.end();
 }
 
 int LoggedSerial::open(int com_index) {
   const int status = inner_.open(com_index);
+  com_ = com_index;
   std::string text = "open COM" + std::to_string(com_index + 1);
   text += status == serial_status::kOk ? ": " + line_settings_text(inner_.line_settings())
                                        : ": status " + std::to_string(status);

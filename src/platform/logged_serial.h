@@ -53,6 +53,7 @@ class LoggedSerial : public SerialService {
   std::function<int64_t()> unix_ms_;
   TrafficLines lines_;
   ReceiveNotify notify_;
+  int com_ = -1;  // the port last opened, for the loss and reopening lines
 };
 
 // "9600 7E2"

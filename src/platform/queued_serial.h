@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "platform/serial.h"
@@ -35,6 +36,9 @@ class QueuedSerial : public SerialService {
   LineSettings line_settings() const override { return settings_; }
 
   void install_receive_notification(ReceiveNotify notify) override;
+  void install_port_notification(PortNotify notify) override {
+    device_->install_port_notification(std::move(notify));
+  }
   int read_byte() override;
   void flush_receive() override;
   void flush_transmit() override;

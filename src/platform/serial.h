@@ -38,6 +38,9 @@ class SerialService {
   // Answer 0 keeps the byte in the receive queue.
   using ReceiveNotify = std::function<int(int port, uint8_t byte)>;
   using TimerNotify = std::function<void(int timer)>;
+  // The device behind an open port went away (connected false, with the system's reason) or
+  // was opened again at its path (connected true).
+  using PortNotify = std::function<void(bool connected, const std::string& reason)>;
 
   static constexpr std::size_t kQueueSize = 175;
   static constexpr double kTicksPerSecond = 18.2;
@@ -60,6 +63,8 @@ class SerialService {
   virtual LineSettings line_settings() const = 0;
 
   virtual void install_receive_notification(ReceiveNotify notify) = 0;
+  // A service whose device cannot go away while open never calls it.
+  virtual void install_port_notification(PortNotify notify) { (void)notify; }
   virtual int read_byte() = 0;  // 0-255, or serial_status::kEmpty
   virtual void flush_receive() = 0;
   virtual void flush_transmit() = 0;

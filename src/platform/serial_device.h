@@ -34,6 +34,9 @@ class SerialDevice {
   virtual bool drained() = 0;
   // False while an open device has gone away (it holds nothing and takes nothing then).
   virtual bool connected() const = 0;
+  // Told when an open device goes away and when it is opened again (none by default: a
+  // device that cannot go away).
+  virtual void install_port_notification(SerialService::PortNotify notify) { (void)notify; }
 
   // The descriptor to wait on for input (-1 when none).
   virtual int fd() const = 0;

@@ -4,9 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/logged_serial.h"
+#include "platform/traffic_log.h"
 #include "pty_pair.h"
 
 namespace zeltra {
@@ -69,6 +73,43 @@ TEST(PosixSerialUnplug, SurvivesAndTalksAgain) {
   auto other = test::make_service();
   EXPECT_EQ(other->open(2), serial_status::kNoFreeSlot);
   s->close();
+  std::filesystem::remove_all(dir);
+}
+
+// The traffic log tells of the device going away and of the port opened again, each with
+// its time, and the reason or the line settings.
+TEST(PosixSerialUnplug, TheTrafficLogRecordsTheLossAndTheReopening) {
+  char tmpl[] = "/tmp/zeltra-unplug-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  const std::string link = dir + "/ttyUSB0";
+  auto first = std::make_unique<PtyPair>();
+  std::filesystem::create_symlink(first->slave_path(), link);
+  ScopedEnv env("ZELTRA_COM2", link);
+  {
+    auto inner = test::make_service();
+    TrafficLog log(dir + "/traffic.log");
+    LoggedSerial s(*inner, log, [] { return int64_t{1'798'000'000'000}; });
+    ASSERT_EQ(s.open(1), serial_status::kOk) << s.open_failure_text();
+    ASSERT_EQ(s.set_line_parameters({4800, Parity::Even, 7, 2}), 0);
+    first->close_master();
+    ASSERT_TRUE(service_until(s, [&] { return s.wait_fd() < 0; }));
+    auto second = std::make_unique<PtyPair>();
+    std::filesystem::create_symlink(second->slave_path(), dir + "/new-link");
+    std::filesystem::rename(dir + "/new-link", link);
+    ASSERT_TRUE(service_until(s, [&] { return s.wait_fd() >= 0; }, 5000));
+    s.close();
+  }
+  std::ifstream in(dir + "/traffic.log");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string lines = text.str();
+  const auto lost = lines.find(" -- lost COM2: ");
+  const auto back = lines.find(" -- reopened COM2: 4800 7E2\n");
+  EXPECT_NE(lost, std::string::npos) << lines;
+  EXPECT_NE(back, std::string::npos) << lines;
+  EXPECT_LT(lost, back) << lines;
+  EXPECT_NE(lines.find("-- close"), std::string::npos) << lines;
   std::filesystem::remove_all(dir);
 }
 
