@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 #include "adapters/headless.h"
 #include "adapters/posix_serial.h"
@@ -205,6 +206,15 @@ void PosixPlatform::restore_video_mode() {
   presenter_->stop();
   console_.restore_video_mode();
   video_on_ = false;
+  for (const std::string& line : std::exchange(held_warnings_, {})) Platform::warn(line);
+}
+
+void PosixPlatform::warn(const std::string& line) {
+  if (video_on_ && kind_ == DisplayKind::Terminal && isatty(STDERR_FILENO)) {
+    held_warnings_.push_back(line);
+    return;
+  }
+  Platform::warn(line);
 }
 
 void PosixPlatform::write_headless_dumps() {

@@ -42,6 +42,9 @@ class PosixPlatform : public Platform {
   bool termination_requested() override;
   void flush_output() override;
   std::string claim_working_folder() override;
+  // Held until the display is restored while the terminal presenter draws on the terminal
+  // that the error stream goes to: written there, it would break into the picture.
+  void warn(const std::string& line) override;
 
  private:
   void start_traffic_log();
@@ -69,6 +72,7 @@ class PosixPlatform : public Platform {
   int folder_fd_ = -1;  // holds the working folder's lock
   std::string headless_png_;
   std::string headless_text_;
+  std::vector<std::string> held_warnings_;
 };
 
 std::unique_ptr<Platform> make_posix_platform();

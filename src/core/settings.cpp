@@ -33,11 +33,23 @@ void read_settings_file(Program& p) {
     return;
   }
   c.settings_loaded = 1;
+  c.settings_problems.clear();
+  const auto problem = [&](int position, const std::string& what) {
+    c.settings_problems.push_back("zeltra.ini line " + std::to_string(position) + ": " + what);
+  };
   std::string line;
   // A file of fewer than six lines keeps the values of the lines it lacks.
   for (int position = 1; position <= 6; ++position) {
-    if (!read_bounded_line(f, line, kSettingsLineMax)) break;
+    if (!read_bounded_line(f, line, kSettingsLineMax)) {
+      problem(position, position == 1 ? std::string("missing: the file is empty")
+                                      : "missing: the file ends after line " +
+                                            std::to_string(position - 1));
+      break;
+    }
     apply_settings_line(c, position, line);
+    if (const std::string what = settings_line_problem(position, line); !what.empty()) {
+      problem(position, what);
+    }
   }
   if (std::fclose(f) != 0) report_error(p, "Cannot close ZELTRA.INI", errno);
 }

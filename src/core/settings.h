@@ -21,6 +21,15 @@ void run_setup_dialogue(Program& p);
 // Applies one line of the file (position 1 to 6) to the configuration.
 void apply_settings_line(Config& c, int position, std::string_view line);
 
+// What is wrong with one line of the file (position 1 to 6) for the operator, in words
+// ("address 4294967303 is out of range 1-255"); empty when the value is understood and in
+// range. The line is applied by its rule all the same.
+std::string settings_line_problem(int position, std::string_view line);
+
+// Empty when the configured addresses give at least one unit an address of 1 to 255;
+// otherwise what the operator is to know (nothing can be polled).
+std::string unreachable_setup_problem(const Config& c);
+
 // The answer rules of the dialogue, one per question.
 uint8_t redundant_answer(std::string_view answer);
 int address_answer(std::string_view answer);

@@ -72,6 +72,58 @@ void apply_settings_line(Config& c, int position, std::string_view line) {
   }
 }
 
+namespace {
+
+struct LineRule {
+  const char* name;  // as the operator reads it
+  long lowest, highest;
+};
+
+constexpr LineRule kLineRules[6] = {
+    {"redundant_flag", 0, 1}, {"address", 1, 255},     {"com_port", 0, 3},
+    {"rate index", 0, 6},     {"parity index", 0, 2},  {"display_type", 0, 1},
+};
+
+bool text_only(std::string_view s) {
+  for (char c : s)
+    if ((c < 0x20 || c > 0x7E) && c != '\t') return false;
+  return true;
+}
+
+}  // namespace
+
+std::string settings_line_problem(int position, std::string_view line) {
+  if (position < 1 || position > 6) return {};
+  const LineRule& r = kLineRules[position - 1];
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // a file from DOS
+  if (!text_only(line)) return "not text";
+  const std::size_t eq = line.find(" = ");
+  if (eq == std::string_view::npos) return std::string("no \" = \" before the ") + r.name;
+  std::string_view value = line.substr(eq + 3);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  const std::size_t digits_from = !value.empty() && (value[0] == '-' || value[0] == '+') ? 1 : 0;
+  const bool number = value.size() > digits_from &&
+                      value.find_first_not_of("0123456789", digits_from) == std::string_view::npos;
+  if (!number) return std::string(r.name) + " \"" + std::string(value) + "\" is not a number";
+  // Longer than any value in range: out of range, however many digits it has.
+  const bool long_text = value.size() - digits_from > 4;
+  const long n = long_text ? 0 : std::stol(std::string(value));
+  if (long_text || n < r.lowest || n > r.highest) {
+    return std::string(r.name) + " " + std::string(value) + " is out of range " +
+           std::to_string(r.lowest) + "-" + std::to_string(r.highest);
+  }
+  return {};
+}
+
+std::string unreachable_setup_problem(const Config& c) {
+  const int lowest = c.user_addr;
+  // The transceivers of the redundant set-up take the next two addresses, while they fit.
+  const int highest = c.redundant_flag && c.user_addr <= 253 ? c.user_addr + 2 : c.user_addr;
+  if (highest >= 1 && lowest <= 255) return {};
+  return "no unit address in 1-255 (user_addr " + std::to_string(c.user_addr) +
+         "): nothing can be polled; \"Acquire Comm?\" on the comm/util page finds the unit";
+}
+
 uint8_t redundant_answer(std::string_view a) { return a.empty() || a[0] == '1' ? 1 : 0; }
 
 int address_answer(std::string_view a) {

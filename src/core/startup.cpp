@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "commands/dispatcher.h"
 #include "commands/editing.h"
@@ -112,6 +114,31 @@ void choose_settings(Program& p) {
   if (p.core.config.settings_loaded == 0) run_setup_dialogue(p);
 }
 
+void report_settings_problems(Program& p) {
+  std::vector<std::string> problems = p.core.config.settings_problems;
+  if (std::string why = unreachable_setup_problem(p.core.config); !why.empty()) {
+    problems.push_back("zeltra.ini: " + why);
+  }
+  if (problems.empty()) return;
+  constexpr int kFirstRow = 16, kLastRow = 25;
+  int row = kFirstRow;
+  for (const std::string& line : problems) {
+    p.platform.warn(line);
+    if (row <= kLastRow) write_at(p, row++, 1, std::string_view(line).substr(0, Console::kCols - 1));
+  }
+  write_at(p, kLastRow + 2, 1, "Hit any key to continue");
+  p.core.tick_counter = 0;
+  while (!p.platform.key_waiting() && p.core.tick_counter < kAnswerWindowTicks) {
+    stop_if_terminated(p);
+    idle_to_half_second(p);
+    clock_step(p);
+  }
+  // Both codes of an extended key: the second must not end the banner.
+  if (p.platform.key_waiting() && p.platform.read_key() == 0 && p.platform.key_waiting()) {
+    p.platform.read_key();
+  }
+}
+
 int start_up(Program& p) {
   // Before anything is read or written: one run per working folder.
   if (const std::string why = p.platform.claim_working_folder(); !why.empty()) {
@@ -131,6 +158,7 @@ int start_up(Program& p) {
   init_field_tables(p);
 
   choose_settings(p);
+  report_settings_problems(p);
   set_colour_roles(p);
   con.set_text_colour(p.core.colours.text_colour);
 

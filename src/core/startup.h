@@ -11,4 +11,9 @@ int start_up(Program& p);
 // The "Use last values" question, its answer window and the settings it leads to.
 void choose_settings(Program& p);
 
+// Each setting that could not be used, and a set-up that reaches no unit, on the error
+// stream and on the set-up screen from row 16, where they stay until a key or the answer
+// window's end (an unattended start goes on by itself).
+void report_settings_problems(Program& p);
+
 }  // namespace zeltra

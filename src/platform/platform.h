@@ -55,6 +55,9 @@ class Platform {
 
   // "Flush all buffered output streams".
   virtual void flush_output() {}
+
+  // A line for the error stream while the program runs (a setting it cannot use).
+  virtual void warn(const std::string& line);
 };
 
 }  // namespace zeltra

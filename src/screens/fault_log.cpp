@@ -76,11 +76,32 @@ constexpr std::size_t kSavePiece = 64 * 1024;
 // printable ASCII, with tabs between them.
 bool is_foreign(unsigned char c) { return (c < 0x20 && c != '\t') || c >= 0x7F; }
 
+// The four texts of a record's line, separated by tabs (a run of tabs counts as one); the
+// number found, at most 4.
+int fault_fields(std::string_view rest, std::string_view (&fields)[4]) {
+  int found = 0;
+  for (auto& field : fields) {
+    const std::size_t start = rest.find_first_not_of('\t');
+    if (start == std::string_view::npos) break;
+    rest.remove_prefix(start);
+    const std::size_t end = rest.find('\t');
+    field = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+    ++found;
+  }
+  return found;
+}
+
+bool has_every_field(std::string_view line) {
+  std::string_view fields[4];
+  return fault_fields(line, fields) == 4;
+}
+
 // The file's lines: each one cut at kLineMax characters (the rest of a longer line is
-// skipped, as for zeltra.ini), without its line end or a CR before it. A line that was cut
-// or holds a foreign byte is counted in `rejected` and not returned, and so is a last line
-// without its line end: every record is written with one, so that is a record whose write
-// a crash cut short.
+// skipped, as for zeltra.ini), without its line end or a CR before it. A line that was cut,
+// holds a foreign byte or lacks one of a record's four texts (an empty line, a line of tabs)
+// is counted in `rejected` and not returned, and so is a last line without its line end:
+// every record is written with one, so that is a record whose write a crash cut short.
 std::vector<std::string_view> record_lines(std::string_view text, int& rejected) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
@@ -90,7 +111,7 @@ std::vector<std::string_view> record_lines(std::string_view text, int& rejected)
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     bool ok = line.size() <= kLineMax && end != std::string_view::npos;
     for (std::size_t i = 0; ok && i < line.size(); ++i) ok = !is_foreign(static_cast<unsigned char>(line[i]));
-    if (ok) lines.push_back(line);
+    if (ok && has_every_field(line)) lines.push_back(line);
     else ++rejected;
   }
   return lines;
@@ -133,16 +154,8 @@ const char* fault_text_for(int unit, int entry) {
 
 FaultRecord parse_fault_line(const char* line) {
   FaultRecord r;
-  std::string_view rest(line);
   std::string_view fields[4];
-  for (auto& field : fields) {
-    const std::size_t start = rest.find_first_not_of('\t');
-    if (start == std::string_view::npos) break;
-    rest.remove_prefix(start);
-    const std::size_t end = rest.find('\t');
-    field = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
-  }
+  fault_fields(line, fields);
   copy_cut(r.date, fields[0]);
   copy_cut(r.time, fields[1]);
   copy_cut(r.equipment, fields[2]);

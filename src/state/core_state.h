@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zeltra {
 
@@ -29,6 +30,9 @@ struct Config {
   uint8_t user_ps = 0;         // a ParityIndex; always 2 stop bits
   uint8_t display_type = 0;    // 1 LCD colour scheme
   uint8_t settings_loaded = 0;
+  // What the last reading of the settings file could not use, one message a value
+  // ("zeltra.ini line 2: ..."), for the operator before polling starts.
+  std::vector<std::string> settings_problems;
 };
 constexpr std::size_t kBaudTextMax = 6;
 

@@ -51,8 +51,12 @@ class VirtualPlatform : public Platform {
   void idle(int64_t deadline_us) override;
   void idle_ignoring_keys(int64_t deadline_us) override;
   bool termination_requested() override;
+  // Kept for the tests instead of being written out.
+  void warn(const std::string& line) override { warnings_.push_back(line); }
+  const std::vector<std::string>& warnings() const { return warnings_; }
 
  private:
+  std::vector<std::string> warnings_;
   void wait(int64_t deadline_us, bool waiting_key_ends_it);
   struct Impl;
   std::unique_ptr<Impl> impl_;

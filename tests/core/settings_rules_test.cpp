@@ -138,5 +138,51 @@ TEST(SetupAnswers, BaudRateMustMatchExactly) {
   }
 }
 
+struct ProblemCase {
+  int position;
+  const char* line;
+  const char* problem;  // "" for a line that is understood
+};
+
+TEST(SettingsFile, EachLineThatCannotBeUsedIsNamed) {
+  const ProblemCase cases[] = {
+      {2, "user_addr = 5", ""},
+      {5, "user_ps = 1\r", ""},  // a file written on DOS
+      {2, "user_addr = 4294967303", "address 4294967303 is out of range 1-255"},
+      {2, "user_addr = 0", "address 0 is out of range 1-255"},
+      {2, "user_addr = -3", "address -3 is out of range 1-255"},
+      {4, "user_br = 262", "rate index 262 is out of range 0-6"},
+      {1, "redundant_flag = 2", "redundant_flag 2 is out of range 0-1"},
+      {3, "com_port = 4", "com_port 4 is out of range 0-3"},
+      {5, "user_ps = 3", "parity index 3 is out of range 0-2"},
+      {6, "display_type = 9", "display_type 9 is out of range 0-1"},
+      {3, "com_port = COM2", "com_port \"COM2\" is not a number"},
+      {2, "user_addr = ", "address \"\" is not a number"},
+      {2, "user_addr 9", "no \" = \" before the address"},
+      {1, "redundant_flag=1", "no \" = \" before the redundant_flag"},
+      {6, "\x7f" "ELF\x02\x01", "not text"},
+  };
+  for (const ProblemCase& c : cases) {
+    EXPECT_EQ(settings_line_problem(c.position, c.line), c.problem) << c.line;
+  }
+}
+
+TEST(SettingsFile, ASetUpWithoutAUnitAddressSaysSo) {
+  struct Case {
+    bool redundant;
+    int user_addr;
+    bool reachable;
+  } cases[] = {{false, 1, true},   {false, 255, true}, {false, 0, false},  {false, 256, false},
+               {true, 0, true},    {true, -1, true},   {true, -2, false},  {true, 254, true},
+               {true, 256, false}, {false, -31073, false}};
+  for (const Case& c : cases) {
+    Config config;
+    config.redundant_flag = c.redundant ? 1 : 0;
+    config.user_addr = c.user_addr;
+    const std::string problem = unreachable_setup_problem(config);
+    EXPECT_EQ(problem.empty(), c.reachable) << c.user_addr << " " << problem;
+  }
+}
+
 }  // namespace
 }  // namespace zeltra

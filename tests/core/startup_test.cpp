@@ -2,6 +2,8 @@
 // the setup dialogue, the colour roles and the port that will not open.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core_fixture.h"
@@ -129,6 +131,62 @@ TEST_F(Startup, OverlongFileLineDoesNotShiftTheLinesAfterIt) {
   read_settings_file(*p);
   EXPECT_EQ(p->core.config.redundant_flag, 0);  // " = 1" lies past the 99 characters read
   EXPECT_EQ(p->core.config.user_addr, 12);
+}
+
+// A settings file the program cannot use whole: every value it cannot take is named with
+// its line on the error stream and on the set-up screen before polling starts; the values
+// are then those the reading rules give.
+TEST_F(Startup, SettingsThatCannotBeUsedAreNamedBeforePolling) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> said;
+    int user_addr;
+  } cases[] = {
+      {"out of range",
+       "redundant_flag = 1\nuser_addr = 4294967303\ncom_port = 0\nuser_br = 262\nuser_ps = 0\n"
+       "display_type = 0\n",
+       {"zeltra.ini line 2: address 4294967303 is out of range 1-255",
+        "zeltra.ini line 4: rate index 262 is out of range 0-6"},
+       7},
+      {"empty", "", {"zeltra.ini line 1: missing: the file is empty",
+                     "zeltra.ini: no unit address in 1-255 (user_addr 0): nothing can be polled; "
+                     "\"Acquire Comm?\" on the comm/util page finds the unit"}, 0},
+      {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0", 9) + "\n",
+       {"zeltra.ini line 1: not text", "zeltra.ini line 2: missing: the file ends after line 1",
+        "zeltra.ini: no unit address in 1-255 (user_addr 0): nothing can be polled; "
+        "\"Acquire Comm?\" on the comm/util page finds the unit"},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualPlatform v;
+    auto q = std::make_unique<Program>(v);
+    write_file("zeltra.ini", c.file);
+    ASSERT_EQ(start_up(*q), 0);
+    EXPECT_EQ(v.warnings(), c.said);
+    EXPECT_EQ(q->core.config.user_addr, c.user_addr);
+  }
+}
+
+TEST_F(Startup, TheSetUpScreenShowsTheProblemsUntilAKeyOrTheAnswerWindowsEnd) {
+  write_file("zeltra.ini", "redundant_flag = 0\nuser_addr = 300\n");
+  vp.console().set_video_mode(1);
+  read_settings_file(*p);
+  vp.type_at(2 * kSecond, " ");
+  report_settings_problems(*p);
+  EXPECT_GE(vp.elapsed_us(), 2 * kSecond);
+  EXPECT_LT(vp.elapsed_us(), 3 * kSecond);
+  EXPECT_FALSE(vp.key_waiting());
+  EXPECT_EQ(text_at(con(), 16, 1, 53), "zeltra.ini line 2: address 300 is out of range 1-255 ");
+  EXPECT_EQ(text_at(con(), 17, 1, 54), "zeltra.ini line 3: missing: the file ends after line 2");
+  EXPECT_EQ(text_at(con(), 18, 1, 43), "zeltra.ini: no unit address in 1-255 (user_");
+  EXPECT_EQ(text_at(con(), 27, 1, 23), "Hit any key to continue");
+  // Nobody there: the start goes on after the answer window.
+  const int64_t before = vp.elapsed_us();
+  report_settings_problems(*p);
+  EXPECT_GE(vp.elapsed_us() - before, 14'500'000);
+  EXPECT_LE(vp.elapsed_us() - before, 15'500'000);
 }
 
 struct ColourCase {

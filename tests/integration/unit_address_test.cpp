@@ -35,7 +35,7 @@ TEST_P(UnitAddress, NoFrameGoesOutWithoutADecimalAddress) {
   int attempts = 0;
   bool outstanding = false;
   std::set<int> codes;
-  run_until(40 * kSecond, [&] {
+  run_until(vp.elapsed_us() + 40 * kSecond, [&] {
     if (p.link.command_outstanding && !outstanding) ++attempts;
     outstanding = p.link.command_outstanding;
     codes.insert(p.link.last_command_code);

@@ -141,10 +141,16 @@ const std::string kGood = "12/01/26\t08:00:01\tSWU\tXVA:  Input Power Unit A";
 INSTANTIATE_TEST_SUITE_P(
     Files, FaultLogBadFile,
     ::testing::Values(
-        BadFileCase{"empty_lines_and_a_line_of_exactly_128",
-                    "\n" + std::string(128, 'a') + "\nx\ty\r\n",
-                    {{"", "", "", ""}, {"aaaaaaaa", "", "", ""}, {"x", "y", "", ""}},
+        BadFileCase{"a_line_of_exactly_128",
+                    "12/01/26\t08:00:01\tSWU\t" + std::string(106, 'a') + "\r\n",
+                    {{"12/01/26", "08:00:01", "SWU", std::string(33, 'a')}},
                     0},
+        // No record has an empty text: such a line (an empty one, one of tabs) is not
+        // loaded as an empty record.
+        BadFileCase{"lines_with_empty_fields",
+                    "\n\t\t\t\n" + kGood + "\nx\ty\r\n12/01/26\t\t\tSWU\n" + std::string(128, 'a') + "\n",
+                    {{"12/01/26", "08:00:01", "SWU", "XVA:  Input Power Unit A"}},
+                    5},
         BadFileCase{"bytes_beyond_ascii", kGood + "\n12/01/26\t08:00:01\tSWU\t\xe9t\xe9\n",
                     {{"12/01/26", "08:00:01", "SWU", "XVA:  Input Power Unit A"}},
                     1},
@@ -166,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                       }
                       return s;
                     }(),
-                    // Only what short runs between two line ends hold.
-                    {{"&", "", "", ""}, {"", "", "", ""}}, 257}),
+                    // Not one line of it holds a record.
+                    {}, 259}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FaultLogFile, FailedSaveKeepsTheStoredLog) {
@@ -241,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AddFaultOrder, InsertsAfterTheSelectedRecord) {
   ScreenFixture fx;
-  write_file("zeltra.flt", "1\n2\n3\n");
+  write_file("zeltra.flt", "1\tt\te\tf\n2\tt\te\tf\n3\tt\te\tf\n");
   load_fault_log(fx.p);
   FaultLog& log = fx.p.screens.fault_log;
   log.fault_selected_entry = log.records.begin();  // record 1
@@ -253,7 +259,7 @@ TEST(AddFaultOrder, InsertsAfterTheSelectedRecord) {
   for (const auto& r : log.records) dates.push_back(r.date);
   EXPECT_EQ(dates, (std::vector<std::string>{"1", "12/23/26", "2", "3"}));
   // Not at the end: the file is written whole, in list order.
-  EXPECT_EQ(read_file("zeltra.flt"), "1\t\t\t\n12/23/26\t10:04:05\tUnit A\t UL:  Uplink Fault\n2\t\t\t\n3\t\t\t\n");
+  EXPECT_EQ(read_file("zeltra.flt"), "1\tt\te\tf\n12/23/26\t10:04:05\tUnit A\t UL:  Uplink Fault\n2\tt\te\tf\n3\tt\te\tf\n");
   EXPECT_STREQ(log.fault_selected_entry->fault_text, " UL:  Uplink Fault");
   // From the head (empty list) a record goes first.
   init_fault_log(fx.p);
