@@ -109,6 +109,8 @@ TEST(PosixSerialUnplug, TheTrafficLogRecordsTheLossAndTheReopening) {
   EXPECT_NE(lost, std::string::npos) << lines;
   EXPECT_NE(back, std::string::npos) << lines;
   EXPECT_LT(lost, back) << lines;
+  EXPECT_EQ(lines.rfind(" -- reopened "), back) << "one line for one reopening\n" << lines;
+  EXPECT_EQ(lines.rfind(" -- lost "), lost) << lines;
   EXPECT_NE(lines.find("-- close"), std::string::npos) << lines;
   std::filesystem::remove_all(dir);
 }
