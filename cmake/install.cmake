@@ -1,33 +1,69 @@
-# What `cmake --install` puts where, and the Debian package that CPack makes of it.
+# What `cmake --install` puts where, and the Debian packages that CPack makes of it: one per
+# install component (`zeltra`: the programs, their manual pages and documents).
 include(GNUInstallDirs)
 
-install(TARGETS zeltra zeltra-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES docs/zeltra.1 docs/zeltra-sim.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md docs/simulator.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES scenarios/demo.scn DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# Debian keeps manual pages and the changelog compressed, without a time stamp in the gzip
+# header, so the same sources give the same package.
+find_program(GZIP gzip REQUIRED)
+set(zeltra_packaging ${CMAKE_BINARY_DIR}/packaging)
+set(zeltra_compressed)
+foreach(source docs/zeltra.1 docs/zeltra-sim.1 packaging/changelog)
+  get_filename_component(name ${source} NAME)
+  set(out ${zeltra_packaging}/${name}.gz)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${zeltra_packaging}
+    COMMAND ${GZIP} -9n -c ${CMAKE_SOURCE_DIR}/${source} > ${out}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${source} VERBATIM)
+  list(APPEND zeltra_compressed ${out})
+endforeach()
+add_custom_target(zeltra_compressed_docs ALL DEPENDS ${zeltra_compressed})
+
+install(TARGETS zeltra zeltra-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT zeltra)
+# A stripped install (the package's) also drops the compilers' version notes, as Debian's
+# own packages do.
+find_program(OBJCOPY NAMES ${CMAKE_OBJCOPY} objcopy)
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program zeltra zeltra-sim)
+      execute_process(COMMAND \"${OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+    endforeach()
+  endif()" COMPONENT zeltra)
+install(FILES ${zeltra_packaging}/zeltra.1.gz ${zeltra_packaging}/zeltra-sim.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT zeltra)
+install(FILES README.md docs/simulator.md packaging/copyright ${zeltra_packaging}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT zeltra)
+install(FILES scenarios/demo.scn DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT zeltra)
 # Where the README's images point.
-install(DIRECTORY docs/screenshots DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png")
+install(DIRECTORY docs/screenshots DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT zeltra
+        FILES_MATCHING PATTERN "*.png")
 
 set(CPACK_PACKAGE_NAME zeltra)
-set(CPACK_PACKAGE_VENDOR "ZELTRA")
-set(CPACK_PACKAGE_CONTACT "ZELTRA maintainers <zeltra@localhost>")
+set(CPACK_PACKAGE_VENDOR "the ZELTRA developers")
+set(CPACK_PACKAGE_CONTACT "ZELTRA developers <zeltra@example.org>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zeltra.example.org/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "monitor-and-control terminal for satellite RF equipment")
-# Debian wants the long description in lines of under 80 characters.
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "zeltra is the operator's console for a redundancy switch unit with two\n"
-  "transceivers on one serial line, or a single transceiver. It polls the units\n"
-  "every half second, shows their status, pre-select and comm/util pages in a\n"
-  "terminal (ncurses) or a window (SDL2), and logs every new fault.\n"
+# A component's package takes its long description from here (under the project's summary);
+# Debian wants the lines under 80 characters.
+string(CONCAT CPACK_COMPONENT_ZELTRA_DESCRIPTION
+  "The operator's console for a redundancy switch unit with two transceivers\n"
+  "on one serial line, or a single transceiver. It polls the units every half\n"
+  "second, shows their status, pre-select and comm/util pages in a terminal\n"
+  "(ncurses), and logs every new fault.\n"
   "zeltra-sim simulates the equipment on a pseudo-terminal, for training,\n"
   "demonstrations and tests.")
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL zeltra)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_ZELTRA_PACKAGE_NAME zeltra)
 # The README's recipe for a port served over TCP.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS socat)
+set(CPACK_DEBIAN_ZELTRA_PACKAGE_SUGGESTS socat)
 # The service for unattended rack PCs, and the package's script that sets it up.
 include(${CMAKE_SOURCE_DIR}/cmake/service.cmake)
 include(CPack)

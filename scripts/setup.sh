@@ -12,6 +12,7 @@ packages=(
   xvfb x11-apps xdotool
   dpkg-dev file groff-base socat
   prometheus prometheus-node-exporter systemd
+  lintian devscripts
 )
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing() {

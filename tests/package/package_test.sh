@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds zeltra the way a packager does (no tests, no sanitizers), makes the Debian package
-# with CPack, checks its control fields, unpacks it into a temporary root and runs the
+# with CPack, checks it with lintian (no error, no warning) and its programs with
+# hardening-check, checks its control fields, unpacks it into a temporary root and runs the
 # installed zeltra-sim and zeltra (headless) to the status page and F7. Also checks what
 # `cmake --install` lays out.
 # Arguments: the source folder, a build folder for the package build.
@@ -26,6 +27,12 @@ debs=("$build"/zeltra_*.deb)
 [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "no single package: ${debs[*]}"
 deb="${debs[0]}"
 
+# lintian: any error or warning fails; info tags are printed for the log.
+lint="$(lintian --pedantic --display-info "$deb" 2>&1 | grep -v '^running with root privileges')" ||
+  fail "lintian failed to run: $lint"
+[ -n "$lint" ] && echo "$lint"
+grep -E '^[EW]: ' <<<"$lint" && fail "lintian reports errors or warnings"
+
 # Control fields: the project's version, dependencies found by dpkg-shlibdeps.
 version="$(sed -n 's/^project(zeltra VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")"
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
@@ -42,27 +49,54 @@ grep -q 'asan\|ubsan' <<<"$depends" && fail "sanitizer runtime in Depends: $depe
 dpkg-deb -f "$deb" Description | awk 'length > 80 { bad = 1 } END { exit bad }' ||
   fail "description lines over 80 characters"
 
+# hardening-check: yes on every line. Its stack clash check knows only the probe loop of a
+# variable-sized frame (alloca), so where it says "unknown" the disassembly shows instead that
+# every frame of a page or more is probed page by page (sub rsp,0x1000 then or [rsp],0x0), and
+# that no other frame of that size is taken at once.
+hardened() {
+  local report
+  report="$(hardening-check "$1" 2>/dev/null)" || fail "hardening-check $1: $report"
+  echo "$report"
+  grep -v "^$1:" <<<"$report" | grep -v ': yes' | grep -v '^ Stack clash protection: unknown' &&
+    fail "$1 is not hardened"
+  if grep -q '^ Stack clash protection: unknown' <<<"$report"; then
+    objdump -d --no-show-raw-insn -M intel "$1" | awk '
+      probe { if ($0 !~ /or +QWORD PTR \[rsp\],0x0/) bad = 1; probe = 0 }
+      /sub +rsp,0x[0-9a-f]+$/ {
+        imm = $NF; sub(/.*,0x/, "", imm)
+        if (length(imm) >= 4 && length(imm) < 16) {  # 0x1000 and more, not negative
+          if (imm == "1000") probe = 1; else bad = 1
+        }
+      }
+      END { exit bad }' || fail "$1: a large stack frame without stack clash probes"
+  fi
+}
+
 # The files, where Debian keeps them.
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/zeltra usr/bin/zeltra-sim; do
   [ -x "$root/$f" ] || fail "$f not executable"
   readelf -d "$root/$f" | grep -qE 'RPATH|RUNPATH' && fail "$f keeps a library path"
+  hardened "$root/$f"
 done
-for f in usr/share/man/man1/zeltra.1 usr/share/man/man1/zeltra-sim.1 \
+for f in usr/share/man/man1/zeltra.1.gz usr/share/man/man1/zeltra-sim.1.gz \
   usr/share/doc/zeltra/README.md usr/share/doc/zeltra/simulator.md \
+  usr/share/doc/zeltra/copyright usr/share/doc/zeltra/changelog.gz \
   usr/share/doc/zeltra/examples/demo.scn \
   usr/share/doc/zeltra/docs/screenshots/status_redundant.png; do
   [ -s "$root/$f" ] || fail "$f missing"
 done
 for page in zeltra zeltra-sim; do
-  warnings="$(groff -man -ww -z "$root/usr/share/man/man1/$page.1" 2>&1)"
+  warnings="$(zcat "$root/usr/share/man/man1/$page.1.gz" | groff -man -ww -z 2>&1)"
   [ -z "$warnings" ] || fail "$page.1: $warnings"
 done
+top="$(zcat "$root/usr/share/doc/zeltra/changelog.gz" | head -1)"
+[[ "$top" == "zeltra ($version) "* ]] || fail "changelog's last entry is not $version: $top"
 
 # `cmake --install` gives the same layout under any prefix.
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-for f in bin/zeltra bin/zeltra-sim share/man/man1/zeltra.1 share/man/man1/zeltra-sim.1 \
+for f in bin/zeltra bin/zeltra-sim share/man/man1/zeltra.1.gz share/man/man1/zeltra-sim.1.gz \
   share/doc/zeltra/README.md; do
   [ -e "$work/prefix/$f" ] || fail "cmake --install: no $f"
 done
