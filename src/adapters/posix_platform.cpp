@@ -18,7 +18,7 @@
 #include "adapters/headless.h"
 #include "adapters/posix_serial.h"
 #include "adapters/terminal_presenter.h"
-#include "adapters/window_presenter.h"
+#include "adapters/window_module.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/console_dump.h"
@@ -93,6 +93,23 @@ class HeadlessPresenter : public Presenter {
   bool active_ = false;
 };
 
+// Stands for a presenter that could not be had (the window without its module): starting it
+// fails with the reason, so the program takes its path for a display it cannot start.
+class UnavailablePresenter : public Presenter {
+ public:
+  explicit UnavailablePresenter(std::string why) : why_(std::move(why)) {}
+  int adapter_code() const override { return 0; }
+  bool start() override { return false; }
+  std::string start_failure() const override { return why_; }
+  void stop() override {}
+  bool active() const override { return false; }
+  void present(Console&) override {}
+  bool keys_from_stdin() const override { return false; }
+
+ private:
+  std::string why_;
+};
+
 int timeout_ms_until(int64_t wake_us, int64_t now_us) {
   if (wake_us == INT64_MAX) return -1;
   if (wake_us <= now_us) return 0;
@@ -118,9 +135,12 @@ PosixPlatform::PosixPlatform(DisplayKind kind) : kind_(kind) {
     case DisplayKind::Terminal:
       presenter_ = std::make_unique<TerminalPresenter>(STDIN_FILENO, STDOUT_FILENO);
       break;
-    case DisplayKind::Window:
-      presenter_ = std::make_unique<WindowPresenter>();
+    case DisplayKind::Window: {
+      std::string why;
+      presenter_ = load_window_presenter(why);
+      if (!presenter_) presenter_ = std::make_unique<UnavailablePresenter>(why);
       break;
+    }
     case DisplayKind::Headless:
       presenter_ = std::make_unique<HeadlessPresenter>();
       if (const char* png = std::getenv("ZELTRA_HEADLESS_PNG")) headless_png_ = png;

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Builds zeltra the way a packager does (no tests, no sanitizers), makes the Debian package
-# with CPack, checks it with lintian (no error, no warning) and its programs with
-# hardening-check, checks its control fields, unpacks it into a temporary root and runs the
-# installed zeltra-sim and zeltra (headless) to the status page and F7. Also checks what
-# `cmake --install` lays out.
+# Builds zeltra the way a packager does (no tests, no sanitizers), makes the two Debian
+# packages with CPack (zeltra, zeltra-window), checks them with lintian (no error, no
+# warning) and the programs with hardening-check, checks their control fields, unpacks
+# zeltra alone into a temporary root and runs the installed zeltra-sim and zeltra there
+# (headless, and in a terminal under tmux, to the status page and F7; the window refused
+# with the package to install), then adds zeltra-window and opens the window under Xvfb.
+# Also checks what `cmake --install` lays out.
 # Arguments: the source folder, a build folder for the package build.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 src="$(realpath "$1")" build="$2"
 work="$(mktemp -d /tmp/zeltra-package-XXXXXX)"
+sock="zeltra-package-$$"
 cleanup() {
   exec 3>&- 2>/dev/null || true
+  tmux -L "$sock" kill-server 2>/dev/null || true
   [ -n "${zpid:-}" ] && kill "$zpid" 2>/dev/null || true
   [ -n "${simpid:-}" ] && kill "$simpid" 2>/dev/null || true
+  [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -21,33 +26,39 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELTRA_SANITIZE=OFF \
   -DZELTRA_TESTS=OFF -DZELTRA_BENCH=OFF >/dev/null
 cmake --build "$build" -j 4 >/dev/null
-rm -f "$build"/zeltra_*.deb
+rm -f "$build"/zeltra*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
-debs=("$build"/zeltra_*.deb)
-[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "no single package: ${debs[*]}"
-deb="${debs[0]}"
-
-# lintian: any error or warning fails; info tags are printed for the log.
-lint="$(lintian --pedantic --display-info "$deb" 2>&1 | grep -v '^running with root privileges')" ||
-  fail "lintian failed to run: $lint"
-[ -n "$lint" ] && echo "$lint"
-grep -E '^[EW]: ' <<<"$lint" && fail "lintian reports errors or warnings"
-
-# Control fields: the project's version, dependencies found by dpkg-shlibdeps.
+debs=("$build"/zeltra*.deb)
+[ ${#debs[@]} = 2 ] || fail "not two packages: ${debs[*]}"
 version="$(sed -n 's/^project(zeltra VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")"
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
-field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package)" = zeltra ] || fail "package name $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "version $(field Version), project $version"
-depends="$(field Depends)"
-names="$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")"
-for lib in libc6 libncursesw6 libsdl2-2.0-0 libpng16-16 libstdc++6; do
-  grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
+deb="$build/zeltra_${version}_amd64.deb" window_deb="$build/zeltra-window_${version}_amd64.deb"
+[ -f "$deb" ] && [ -f "$window_deb" ] || fail "packages: ${debs[*]}"
+
+for d in "$deb" "$window_deb"; do
+  # lintian: any error or warning fails; info tags are printed for the log.
+  lint="$(lintian --pedantic --display-info "$d" 2>&1)" || fail "lintian failed to run: $lint"
+  lint="$(grep -v '^running with root privileges' <<<"$lint" || true)"
+  [ -n "$lint" ] && echo "$lint"
+  grep -E '^[EW]: ' <<<"$lint" && fail "lintian reports errors or warnings on $(basename "$d")"
+
+  # Control fields: the project's version, a long description in short lines.
+  [ "$(dpkg-deb -f "$d" Version)" = "$version" ] || fail "$d: version, project $version"
+  [ -n "$(dpkg-deb -f "$d" Description | sed -n 2p)" ] || fail "$d: no long description"
+  dpkg-deb -f "$d" Description | awk 'length > 80 { bad = 1 } END { exit bad }' ||
+    fail "$d: description lines over 80 characters"
+  grep -q 'asan\|ubsan' <<<"$(dpkg-deb -f "$d" Depends)" && fail "$d: sanitizer runtime in Depends"
 done
-grep -q 'asan\|ubsan' <<<"$depends" && fail "sanitizer runtime in Depends: $depends"
-[ -n "$(field Description | sed -n 2p)" ] || fail "no long description"
-dpkg-deb -f "$deb" Description | awk 'length > 80 { bad = 1 } END { exit bad }' ||
-  fail "description lines over 80 characters"
+
+# Dependencies (from dpkg-shlibdeps): zeltra needs ncurses and the C++ runtime only, the
+# window package SDL2 and zeltra of the same version.
+names() { dpkg-deb -f "$1" Depends | sed 's/ *([^)]*)//g; s/, */\n/g' | sort; }
+[ "$(names "$deb" | tr '\n' ' ')" = "libc6 libgcc-s1 libncursesw6 libstdc++6 libtinfo6 " ] ||
+  fail "zeltra depends on: $(dpkg-deb -f "$deb" Depends)"
+grep -qxF libsdl2-2.0-0 <<<"$(names "$window_deb")" ||
+  fail "zeltra-window depends on: $(dpkg-deb -f "$window_deb" Depends)"
+grep -qF "zeltra (= $version)" <<<"$(dpkg-deb -f "$window_deb" Depends)" ||
+  fail "zeltra-window does not depend on zeltra $version"
 
 # hardening-check: yes on every line. Its stack clash check knows only the probe loop of a
 # variable-sized frame (alloca), so where it says "unknown" the disassembly shows instead that
@@ -72,7 +83,7 @@ hardened() {
   fi
 }
 
-# The files, where Debian keeps them.
+# The files of zeltra alone, where Debian keeps them.
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/zeltra usr/bin/zeltra-sim; do
@@ -80,6 +91,7 @@ for f in usr/bin/zeltra usr/bin/zeltra-sim; do
   readelf -d "$root/$f" | grep -qE 'RPATH|RUNPATH' && fail "$f keeps a library path"
   hardened "$root/$f"
 done
+readelf -d "$root/usr/bin/zeltra" | grep -iE 'NEEDED.*(SDL|png)' && fail "zeltra links SDL2 or libpng"
 for f in usr/share/man/man1/zeltra.1.gz usr/share/man/man1/zeltra-sim.1.gz \
   usr/share/doc/zeltra/README.md usr/share/doc/zeltra/simulator.md \
   usr/share/doc/zeltra/copyright usr/share/doc/zeltra/changelog.gz \
@@ -93,6 +105,7 @@ for page in zeltra zeltra-sim; do
 done
 top="$(zcat "$root/usr/share/doc/zeltra/changelog.gz" | head -1)"
 [[ "$top" == "zeltra ($version) "* ]] || fail "changelog's last entry is not $version: $top"
+[ -z "$(find "$root" -name '*.so')" ] || fail "zeltra holds a module: $(find "$root" -name '*.so')"
 
 # `cmake --install` gives the same layout under any prefix.
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
@@ -100,6 +113,7 @@ for f in bin/zeltra bin/zeltra-sim share/man/man1/zeltra.1.gz share/man/man1/zel
   share/doc/zeltra/README.md; do
   [ -e "$work/prefix/$f" ] || fail "cmake --install: no $f"
 done
+[ -n "$(find "$work/prefix" -name zeltra-window.so)" ] || fail "cmake --install: no window module"
 
 # The installed programs: the simulator on a pseudo-terminal, zeltra headless against it.
 "$root/usr/bin/zeltra-sim" --help | grep -q '^usage: zeltra-sim' || fail "zeltra-sim --help"
@@ -151,4 +165,58 @@ wait "$zpid" || status=$?
 zpid=""
 [ "$status" = 0 ] || fail "zeltra exit status '${status}': $(cat "$run/out")"
 [ -f "$run/zeltra.flt" ] || fail "fault log not saved"
-echo "ok: $(basename "$deb")"
+exec 3>&-
+
+# In a terminal (tmux), without the window package: the status page, then F7.
+cat >"$run/term.sh" <<EOF
+#!/bin/sh
+cd "$run" && ZELTRA_COM1="$run/tty" ZELTRA_DISPLAY=terminal "$root/usr/bin/zeltra" 2>"$run/term.err"
+echo \$? >"$run/term.status"
+EOF
+chmod +x "$run/term.sh"
+tmux -L "$sock" new-session -d -s z -x 80 -y 30 "$run/term.sh"
+pane() { tmux -L "$sock" capture-pane -p -t z 2>/dev/null; }
+for _ in $(seq 100); do pane | grep -q 'Use last values' && break; sleep 0.1; done
+tmux -L "$sock" send-keys -t z Enter
+for _ in $(seq 300); do pane | grep -qF 'UNIT A: TRX-4400 SW_2.0' && break; sleep 0.1; done
+pane | grep -qF 'UNIT A: TRX-4400 SW_2.0' || fail "no status page in the terminal: $(pane)"
+tmux -L "$sock" send-keys -t z F7
+for _ in $(seq 100); do [ -s "$run/term.status" ] && break; sleep 0.1; done
+[ "$(cat "$run/term.status" 2>/dev/null)" = 0 ] ||
+  fail "terminal: status $(cat "$run/term.status" 2>/dev/null): $(cat "$run/term.err")"
+
+# The window without its package: the package to install, status 1, before any question.
+status=0
+(cd "$run" && ZELTRA_COM1="$run/tty" ZELTRA_DISPLAY=window DISPLAY=:0 "$root/usr/bin/zeltra" \
+  </dev/null >"$run/out" 2>"$run/err") || status=$?
+[ "$status" = 1 ] || fail "window without its package: status $status"
+grep -q '^zeltra: .*zeltra-window (sudo apt install zeltra-window)' "$run/err" ||
+  fail "window without its package: $(cat "$run/err")"
+grep -q 'Use last values' "$run/out" && fail "the window's refusal came after the question"
+
+# With zeltra-window: the window opens under Xvfb; SIGTERM ends it in the orderly way.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  dpkg-deb -x "$window_deb" "$root"
+  Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>"$work/xdisplay" 2>/dev/null &
+  xpid=$!
+  for _ in $(seq 100); do [ -s "$work/xdisplay" ] && break; sleep 0.05; done
+  display=":$(cat "$work/xdisplay")"
+  (cd "$run" && exec env ZELTRA_COM1="$run/tty" ZELTRA_DISPLAY=window DISPLAY="$display" \
+    "$root/usr/bin/zeltra" </dev/null >"$run/out" 2>"$run/err") &
+  zpid=$!
+  for _ in $(seq 100); do
+    DISPLAY="$display" xdotool search --name ZELTRA >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  DISPLAY="$display" xdotool search --name ZELTRA >/dev/null 2>&1 ||
+    fail "no window: $(cat "$run/err")"
+  kill -TERM "$zpid"
+  status=0
+  wait "$zpid" || status=$?
+  zpid=""
+  [ "$status" = 0 ] || fail "window: status $status: $(cat "$run/err")"
+else
+  echo "no Xvfb or xdotool: the window is not opened"
+fi
+echo "ok: $(basename "$deb") $(basename "$window_deb")"
+
