@@ -18,8 +18,17 @@ void print_help() {
       "  --help     show this text and exit\n"
       "  --version  show the version and exit\n"
       "\n"
-      "Environment: ZELTRA_COM1 ... ZELTRA_COM4 (the devices behind COM1 to COM4),\n"
-      "ZELTRA_DISPLAY (terminal, window or headless), ZELTRA_HEADLESS_PNG.\n"
+      "Environment:\n"
+      "  ZELTRA_COM1 ... ZELTRA_COM4  the devices behind COM1 to COM4 (/dev/ttyS0 ...);\n"
+      "                 a USB adapter best by /dev/serial/by-id/...\n"
+      "  ZELTRA_DISPLAY  terminal, window (package zeltra-window) or headless\n"
+      "  ZELTRA_HEADLESS_PNG, ZELTRA_HEADLESS_TEXT  headless: where the screen is written\n"
+      "                 (PNG, text) on restore and on SIGUSR1\n"
+      "  ZELTRA_TRAFFIC_LOG  a file for every frame sent and every byte received\n"
+      "  ZELTRA_CONFIRM  0 turns off the confirmation of hazardous commands\n"
+      "  ZELTRA_METRICS  a Prometheus text file written after each poll cycle\n"
+      "  ZELTRA_SYSLOG, ZELTRA_SYSLOG_FACILITY  events through syslog (facility local0)\n"
+      "The serial device needs read and write access: the dialout group.\n"
       "See zeltra(1).\n",
       kUsage);
 }

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # The ways the real program stops before it runs, and the one where its display goes away:
-#   arguments        --help and --version print and exit 0, anything else exits 2; no file
+#   arguments        --help (naming every ZELTRA_ variable that the sources read or the
+#                    README lists) and --version print and exit 0, anything else exits 2;
+#                    zeltra-sim's --help, --version and long options the same way; no file
+#   sim_background   zeltra-sim started with & from an interactive shell, as its manual page
+#                    shows, keeps running (it is not stopped for reading the terminal)
 #   second_instance  a folder held by another run is refused with status 1; no file touched
 #   dumb_terminal    TERM=dumb is refused with a message and status 1
 #   x_server_loss    the X server dies under the window: status 1, the port's lock file gone
@@ -27,7 +31,15 @@ arguments)
   run --help
   [ "$(cat "$work/rc")" = 0 ] || fail "--help: status $(cat "$work/rc")"
   grep -q '^usage: zeltra \[--help | --version\]$' "$work/out" || fail "--help: $(cat "$work/out")"
-  grep -q 'ZELTRA_DISPLAY' "$work/out" || fail "--help does not name the environment"
+  src="$(dirname "$(realpath "$0")")/../.."
+  mapfile -t names < <({
+    grep -rhoE '"ZELTRA_[A-Z0-9_]+' "$src/src" | tr -d '"' | sed 's/^ZELTRA_COM$/ZELTRA_COM1/'
+    grep -oE '^\| `ZELTRA_[A-Z0-9_]+' "$src/README.md" | sed 's/^| `//'
+  } | sort -u)
+  [ ${#names[@]} -ge 5 ] || fail "too few variable names found: ${names[*]}"
+  for name in "${names[@]}" ZELTRA_COM4 ZELTRA_CONFIRM ZELTRA_METRICS ZELTRA_SYSLOG ZELTRA_SYSLOG_FACILITY; do
+    grep -qw "$name" "$work/out" || fail "--help does not name $name"
+  done
   run --version
   [ "$(cat "$work/rc")" = 0 ] || fail "--version: status $(cat "$work/rc")"
   grep -qE '^zeltra [0-9]+\.[0-9]+' "$work/out" || fail "--version: $(cat "$work/out")"
@@ -39,6 +51,43 @@ arguments)
     grep -q '^usage: zeltra' "$work/err" || fail "'$bad': no usage: $(cat "$work/err")"
   done
   expect_untouched
+
+  sim_run() {
+    local rc=0
+    "$sim" "$@" </dev/null >"$work/out" 2>"$work/err" || rc=$?
+    echo "$rc" >"$work/rc"
+  }
+  sim_run --version
+  [ "$(cat "$work/rc")" = 0 ] || fail "zeltra-sim --version: status $(cat "$work/rc")"
+  [ "$(cat "$work/out")" = "$("$zeltra" --version | sed 's/^zeltra /zeltra-sim /')" ] ||
+    fail "zeltra-sim --version: $(cat "$work/out")"
+  sim_run -h
+  grep -q '^usage: zeltra-sim' "$work/out" || fail "zeltra-sim -h: $(cat "$work/out")"
+  for bad in --versions --link -x stray; do
+    sim_run $bad
+    [ "$(cat "$work/rc")" = 2 ] || fail "zeltra-sim '$bad': status $(cat "$work/rc")"
+    grep -q '^usage: zeltra-sim' "$work/err" || fail "zeltra-sim '$bad': $(cat "$work/err")"
+  done
+  # --name=value, as getopt_long reads it: the link appears where it says.
+  "$sim" --single --link="$work/sim-tty" </dev/null >"$work/out" 2>&1 &
+  simpid=$!
+  for _ in $(seq 100); do [ -e "$work/sim-tty" ] && break; sleep 0.05; done
+  [ -e "$work/sim-tty" ] || fail "zeltra-sim --link=PATH: $(cat "$work/out")"
+  kill "$simpid"
+  wait "$simpid" || true
+  simpid=""
+  ;;
+sim_background)
+  tmux -L "$sock" new-session -d -s z -x 80 -y 30 "bash --norc --noprofile -i"
+  # The foreground job (zeltra in the example; sleep here) leaves what is typed unread, so
+  # the terminal has input that the background simulator sees.
+  tmux -L "$sock" send-keys -t z "$sim --link $work/sim-tty & echo \$! >$work/sim.pid; sleep 30" Enter
+  for _ in $(seq 100); do [ -s "$work/sim.pid" ] && [ -e "$work/sim-tty" ] && break; sleep 0.05; done
+  [ -e "$work/sim-tty" ] || fail "no link"
+  simpid="$(cat "$work/sim.pid")"
+  tmux -L "$sock" send-keys -t z "typed" Enter
+  sleep 1
+  [ "$(awk '{ print $3 }' "/proc/$simpid/stat")" != T ] || fail "zeltra-sim was stopped in the background"
   ;;
 second_instance)
   # This shell holds the folder the way a running program does: flock on the folder.

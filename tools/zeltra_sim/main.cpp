@@ -223,6 +223,11 @@ int Simulator::run() {
   sigprocmask(SIG_BLOCK, &mask, nullptr);
   const int sfd = ::signalfd(-1, &mask, SFD_CLOEXEC | SFD_NONBLOCK);
   ::signal(SIGPIPE, SIG_IGN);
+  // Started with & from an interactive shell, a read of the terminal would stop the process
+  // (and with `stty tostop` a write too). Ignored, the read fails (EIO) and orders are then
+  // not read; the equipment goes on answering.
+  ::signal(SIGTTIN, SIG_IGN);
+  ::signal(SIGTTOU, SIG_IGN);
 
   if (!make_link()) return 1;
   std::printf("%s\n", pty_.slave_path().c_str());
@@ -272,6 +277,10 @@ int main(int argc, char** argv) {
   }
   if (opt.help) {
     std::fputs(sim_usage(), stdout);
+    return 0;
+  }
+  if (opt.version) {
+    std::printf("zeltra-sim %s\n", ZELTRA_VERSION);
     return 0;
   }
   Equipment eq(opt.single ? Setup::Single : Setup::Redundant);
