@@ -17,6 +17,7 @@
 
 #include "adapters/headless.h"
 #include "adapters/posix_serial.h"
+#include "adapters/posix_serial_port.h"
 #include "adapters/terminal_presenter.h"
 #include "adapters/window_module.h"
 #include "platform/atomic_file.h"
@@ -109,6 +110,13 @@ class UnavailablePresenter : public Presenter {
  private:
   std::string why_;
 };
+
+std::string current_folder() {
+  char* cwd = ::getcwd(nullptr, 0);
+  std::string out = cwd != nullptr ? cwd : ".";
+  std::free(cwd);
+  return out;
+}
 
 int timeout_ms_until(int64_t wake_us, int64_t now_us) {
   if (wake_us == INT64_MAX) return -1;
@@ -295,15 +303,23 @@ std::string PosixPlatform::claim_working_folder() {
     ::close(fd);
     // A file system without flock cannot tell us; carry on as before.
     if (e != EWOULDBLOCK) return {};
-    char* cwd = ::getcwd(nullptr, 0);
-    std::string why = "another zeltra is running in this folder (";
-    why += cwd != nullptr ? cwd : ".";
-    why += "); it keeps zeltra.ini, zeltra.flt and zeltra.key";
-    std::free(cwd);
-    return why;
+    return "another zeltra is running in this folder (" + current_folder() +
+           "); it keeps zeltra.ini, zeltra.flt and zeltra.key";
+  }
+  // Every file of the program is written in this folder; finding that out after the
+  // questions would waste the answers.
+  if (::access(".", W_OK) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return "cannot write in this folder (" + current_folder() + "): " + std::strerror(e) +
+           "; zeltra keeps zeltra.ini, zeltra.flt and zeltra.key there";
   }
   folder_fd_ = fd;
   return {};
+}
+
+std::string PosixPlatform::port_access_problem(int com_index) {
+  return device_access_problem(com_index);
 }
 
 void PosixPlatform::idle(int64_t deadline_us) { wait(deadline_us, true); }

@@ -45,6 +45,7 @@ class PosixPlatform : public Platform {
   // Held until the display is restored while the terminal presenter draws on the terminal
   // that the error stream goes to: written there, it would break into the picture.
   void warn(const std::string& line) override;
+  std::string port_access_problem(int com_index) override;
 
  private:
   void start_traffic_log();

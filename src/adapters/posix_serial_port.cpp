@@ -1,6 +1,7 @@
 #include "adapters/posix_serial_port.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/serial.h>
 #include <poll.h>
 #include <signal.h>
@@ -62,6 +63,17 @@ std::string lock_file_for(const std::string& path) {
   return std::string(kLockDir) + "/LCK.." + real;
 }
 
+// The fix for a device this user may not open: its group (dialout on Debian) gives access
+// from the next login on.
+std::string permission_fix(const std::string& path) {
+  std::string name = "dialout";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && st.st_gid != 0) {
+    if (const struct group* g = ::getgrgid(st.st_gid); g != nullptr) name = g->gr_name;
+  }
+  return "permission denied; add the user to the " + name + " group and log in again";
+}
+
 bool process_alive(pid_t pid) {
   return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
@@ -99,6 +111,15 @@ int take_lock_file(const std::string& lock) {
 
 }  // namespace
 
+std::string device_access_problem(int com_index) {
+  if (com_index < 0 || com_index > 3) return {};
+  const std::string path = device_for(com_index);
+  if (::access(path.c_str(), F_OK) != 0) return {};
+  if (::access(path.c_str(), R_OK | W_OK) == 0) return {};
+  if (errno != EACCES && errno != EPERM) return {};
+  return path + ": " + permission_fix(path);
+}
+
 PosixSerialDevice::~PosixSerialDevice() { release_device(); }
 
 int PosixSerialDevice::open(int com_index, const LineSettings& settings,
@@ -126,6 +147,7 @@ int PosixSerialDevice::open_device(bool first_open, std::string* failure_text) {
   fd_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) {
     int e = errno;
+    if (e == EACCES || e == EPERM) return fail(serial_status::kNoAccess, permission_fix(path_));
     int status = e == EBUSY ? serial_status::kNoFreeSlot : serial_status::kNoDevice;
     return fail(status, std::strerror(e));
   }

@@ -8,6 +8,11 @@
 
 namespace zeltra {
 
+// Why the device behind COM port `com_index` cannot be opened for reading and writing by
+// this user ("PATH: no permission ...; add the user to the dialout group and log in
+// again"), checked without opening it; empty when it can, or when it is not there.
+std::string device_access_problem(int com_index);
+
 // A real tty as a serial device (POSIX terminal control): exclusive (flock, a UUCP lock
 // file and TIOCEXCL), raw, non-blocking. A device that goes away (a USB adapter pulled) is
 // reopened at the same path about once a second, with the line settings and RTS restored.

@@ -24,15 +24,9 @@ std::string ask(Program& p, int row, const char* prompt) {
 
 }  // namespace
 
-void read_settings_file(Program& p) {
-  Config& c = p.core.config;
+SettingsRead read_settings_lines(Config& c) {
   std::FILE* f = std::fopen(kSettingsFile, "r");
-  if (f == nullptr) {
-    write_at(p, 6, 1, "ERROR --  file: zeltra.ini, not found!");
-    c.settings_loaded = 0;
-    return;
-  }
-  c.settings_loaded = 1;
+  if (f == nullptr) return SettingsRead::Missing;
   c.settings_problems.clear();
   const auto problem = [&](int position, const std::string& what) {
     c.settings_problems.push_back("zeltra.ini line " + std::to_string(position) + ": " + what);
@@ -51,7 +45,19 @@ void read_settings_file(Program& p) {
       problem(position, what);
     }
   }
-  if (std::fclose(f) != 0) report_error(p, "Cannot close ZELTRA.INI", errno);
+  return std::fclose(f) == 0 ? SettingsRead::Read : SettingsRead::CloseFailed;
+}
+
+void read_settings_file(Program& p) {
+  Config& c = p.core.config;
+  const SettingsRead r = read_settings_lines(c);
+  if (r == SettingsRead::Missing) {
+    write_at(p, 6, 1, "ERROR --  file: zeltra.ini, not found!");
+    c.settings_loaded = 0;
+    return;
+  }
+  c.settings_loaded = 1;
+  if (r == SettingsRead::CloseFailed) report_error(p, "Cannot close ZELTRA.INI", errno);
 }
 
 void run_setup_dialogue(Program& p) {

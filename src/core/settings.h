@@ -11,6 +11,11 @@ namespace zeltra {
 constexpr std::size_t kAnswerCapacity = 148;
 constexpr std::size_t kSettingsLineMax = 99;
 
+// Reads "zeltra.ini" by line position into `c`, nothing shown; a missing file leaves every
+// value as it was.
+enum class SettingsRead { Read, Missing, CloseFailed };
+SettingsRead read_settings_lines(Config& c);
+
 // Reads "zeltra.ini" by line position; a missing file leaves every value as it was and says
 // so at row 6.
 void read_settings_file(Program& p);

@@ -1,5 +1,6 @@
 #include "core/startup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -57,9 +58,15 @@ bool open_port(Program& p) {
   // The fault log has not been loaded yet, so this path leaves its file alone.
   const std::string message = "Error opening port, status = " + std::to_string(status);
   write_at(p, 16, 1, message);
+  // The device on row 28 and the reason on row 29: a /dev/serial/by-id path alone takes
+  // most of a row.
+  const std::string why = serial.open_failure_text();
+  const auto colon = why.find(": ");
+  write_at(p, 28, 1, why.substr(0, std::min(colon, std::size_t{Console::kCols})));
+  if (colon != std::string::npos) write_at(p, 29, 1, why.substr(colon + 2, Console::kCols));
   serial.wait_ticks(kPortFailureTicks);
   release_platform(p);
-  std::fprintf(stderr, "%s\n", serial.open_failure_text().c_str());
+  std::fprintf(stderr, "zeltra: %s\n", why.c_str());
   std::fflush(stderr);
   return false;
 }
@@ -147,6 +154,15 @@ int start_up(Program& p) {
     return 1;
   }
   for (const char* file : {kSettingsFile, kFaultLogFile, kKeyMacroFile}) remove_stale_temporaries(file);
+  // The port that the settings file names (COM1 without one) is checked before anything is
+  // asked: without access to it, every answer would be wasted.
+  Config named;
+  read_settings_lines(named);
+  if (const std::string why = p.platform.port_access_problem(named.com_port); !why.empty()) {
+    std::fprintf(stderr, "zeltra: %s\n", why.c_str());
+    std::fflush(stderr);
+    return 1;
+  }
 
   Console& con = p.platform.console();
   if (!set_graphics_mode(p)) return 1;

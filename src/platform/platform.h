@@ -50,8 +50,17 @@ class Platform {
 
   // --- working folder ---
   // Claims the working folder's files for this run alone, for as long as the platform
-  // lives. Empty when they are ours; otherwise what stops us (another run holds them).
+  // lives. Empty when they are ours; otherwise what stops us (another run holds them, or
+  // the folder cannot be written).
   virtual std::string claim_working_folder() { return {}; }
+
+  // --- serial port, before it is opened ---
+  // Empty when the device behind COM port `com_index` (0-3) may be opened for reading and
+  // writing, or is not there (its open says so later); otherwise what stops us and the fix.
+  virtual std::string port_access_problem(int com_index) {
+    (void)com_index;
+    return {};
+  }
 
   // "Flush all buffered output streams".
   virtual void flush_output() {}

@@ -14,6 +14,7 @@ constexpr int kEmpty = -498;         // read byte: the receive queue is empty
 constexpr int kPortRange = -497;     // COM index outside 0-3
 constexpr int kNoDevice = -496;      // no such device, or not a tty
 constexpr int kNoFreeSlot = -495;    // the port is held by another program (lock or TIOCEXCL)
+constexpr int kNoAccess = -492;      // no permission to open the device
 }  // namespace serial_status
 
 enum class Parity { Even, Odd, None };

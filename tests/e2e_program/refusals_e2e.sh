@@ -5,6 +5,11 @@
 #                    zeltra-sim's --help, --version and long options the same way; no file
 #   sim_background   zeltra-sim started with & from an interactive shell, as its manual page
 #                    shows, keeps running (it is not stopped for reading the terminal)
+#   port_permission  a serial device the user may not open: refused before the start-up
+#                    question when zeltra.ini names it, and after the dialogue (status
+#                    -492 on the screen) when the dialogue chooses it; both with the device
+#                    and the group fix on the error stream; a folder it may not write in is
+#                    refused before the question too
 #   second_instance  a folder held by another run is refused with status 1; no file touched
 #   dumb_terminal    TERM=dumb is refused with a message and status 1
 #   x_server_loss    the X server dies under the window: status 1, the port's lock file gone
@@ -88,6 +93,56 @@ sim_background)
   tmux -L "$sock" send-keys -t z "typed" Enter
   sleep 1
   [ "$(awk '{ print $3 }' "/proc/$simpid/stat")" != T ] || fail "zeltra-sim was stopped in the background"
+  ;;
+port_permission)
+  # As root (who may open anything) the program runs as nobody; otherwise the device is made
+  # unreadable to its owner.
+  as_user=()
+  [ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+  start_sim
+  [ "$(id -u)" = 0 ] || chmod 000 "$(realpath "$work/tty")"
+  chmod 755 "$work"
+  station="$work/station"
+  mkdir -m 777 "$station"
+  run_as() {  # folder, keys; the rest is the environment
+    local folder="$1" keys="$2" rc=0
+    shift 2
+    (cd "$folder" && printf '%b' "$keys" | env ZELTRA_DISPLAY=headless \
+      ZELTRA_HEADLESS_TEXT="$station/screen.txt" "$@" "${as_user[@]}" "$zeltra" \
+      >"$work/out" 2>"$work/err") || rc=$?
+    echo "$rc" >"$work/rc"
+  }
+  fix='permission denied; add the user to the [a-z]* group and log in again$'
+
+  # zeltra.ini names COM1, the device: nothing is asked.
+  cp "$work/zeltra.ini" "$station/zeltra.ini"
+  run_as "$station" '' ZELTRA_COM1="$work/tty"
+  [ "$(cat "$work/rc")" = 1 ] || fail "early: status $(cat "$work/rc")"
+  grep -q "^zeltra: $work/tty: $fix" "$work/err" || fail "early: $(cat "$work/err")"
+  grep -q 'Use last values' "$work/out" && fail "early: the question was asked"
+
+  # The dialogue chooses COM2, the device: status -492 on the screen, the fix on both.
+  rm "$station/zeltra.ini"
+  run_as "$station" 'n\r1\r1\rCOM2\r9600\rEVEN\r\r\r' ZELTRA_COM1=/dev/null ZELTRA_COM2="$work/tty"
+  [ "$(cat "$work/rc")" = 1 ] || fail "late: status $(cat "$work/rc"): $(cat "$work/err")"
+  grep -q "^zeltra: $work/tty: $fix" "$work/err" || fail "late: $(cat "$work/err")"
+  grep -q '^Error opening port, status = -492' "$station/screen.txt" ||
+    fail "late screen: $(cat "$station/screen.txt")"
+  sed -n 28p "$station/screen.txt" | grep -q "^$work/tty *$" ||
+    fail "late screen, row 28: $(sed -n 28p "$station/screen.txt")"
+  sed -n 29p "$station/screen.txt" | grep -q "^${fix%$} *$" ||
+    fail "late screen, row 29: $(sed -n 29p "$station/screen.txt")"
+
+  # A folder it may not write in: nothing is asked.
+  readonly_folder="$work/readonly"
+  mkdir -m 555 "$readonly_folder"
+  if [ "$(id -u)" = 0 ] || [ ! -w "$readonly_folder" ]; then
+    run_as "$readonly_folder" '' ZELTRA_COM1=/dev/null
+    [ "$(cat "$work/rc")" = 1 ] || fail "read-only folder: status $(cat "$work/rc")"
+    grep -q "^zeltra: cannot write in this folder ($readonly_folder): Permission denied" \
+      "$work/err" || fail "read-only folder: $(cat "$work/err")"
+    grep -q 'Use last values' "$work/out" && fail "read-only folder: the question was asked"
+  fi
   ;;
 second_instance)
   # This shell holds the folder the way a running program does: flock on the folder.
