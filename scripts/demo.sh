@@ -26,5 +26,7 @@ for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
 
 cd "$demo"
 status=0
-ZELTRA_COM1="$link" ZELTRA_DISPLAY=terminal "$root/build/zeltra" || status=$?
+# The display by default: this terminal, asked to grow to 80 x 30 when smaller, or the
+# window when it cannot and a desktop is there.
+ZELTRA_COM1="$link" "$root/build/zeltra" || status=$?
 exit "$status"

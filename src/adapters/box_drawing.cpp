@@ -149,4 +149,24 @@ char32_t box_char(const CellLines& l) {
   }
 }
 
+char acs_key(char32_t ch) {
+  struct Entry {
+    const char32_t* chars;
+    char key;
+  };
+  static constexpr Entry kTable[] = {
+      {U"─═", 'q'}, {U"│║", 'x'}, {U"┌╒╓╔", 'l'}, {U"┐╕╖╗", 'k'}, {U"└╘╙╚", 'm'},
+      {U"┘╛╜╝", 'j'}, {U"├╞╟╠", 't'}, {U"┤╡╢╣", 'u'}, {U"┬╤╥╦", 'w'}, {U"┴╧╨╩", 'v'},
+      {U"┼╪╫╬", 'n'}, {U"░▒▓", 'a'}, {U"█▀▄▌▐", '0'}, {U"°", 'f'}, {U"±", 'g'},
+      {U"·•", '~'}, {U"≤", 'y'}, {U"≥", 'z'}, {U"π", '{'}, {U"£", '}'}, {U"←", ','},
+      {U"→", '+'}, {U"↑", '-'}, {U"↓", '.'}, {U"♦", '`'},
+  };
+  for (const Entry& e : kTable) {
+    for (const char32_t* c = e.chars; *c != 0; ++c) {
+      if (*c == ch) return e.key;
+    }
+  }
+  return 0;
+}
+
 }  // namespace zeltra

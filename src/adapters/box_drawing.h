@@ -33,4 +33,10 @@ CellLines cell_lines(const uint8_t* pixels, int row, int col);
 // axis take the heavier style, as box-drawing fonts have no half-double pieces.
 char32_t box_char(const CellLines& lines);
 
+// For a terminal that cannot show UTF-8: the key of the terminal's own line-drawing set
+// (ncurses' alternate character set, VT100 letters: 'q' a horizontal line, 'l' the upper
+// left corner, ...) that stands for `ch` (double lines as single ones, shades and blocks as
+// the checker board or the block); 0 when it has none.
+char acs_key(char32_t ch);
+
 }  // namespace zeltra

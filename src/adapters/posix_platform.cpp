@@ -128,6 +128,12 @@ int timeout_ms_until(int64_t wake_us, int64_t now_us) {
 
 }  // namespace
 
+bool display_named_in_environment() {
+  const char* v = std::getenv("ZELTRA_DISPLAY");
+  return v != nullptr && (std::strcmp(v, "terminal") == 0 || std::strcmp(v, "window") == 0 ||
+                          std::strcmp(v, "headless") == 0);
+}
+
 DisplayKind display_kind_from_environment() {
   const char* v = std::getenv("ZELTRA_DISPLAY");
   if (v != nullptr) {
@@ -138,7 +144,7 @@ DisplayKind display_kind_from_environment() {
   return isatty(STDOUT_FILENO) ? DisplayKind::Terminal : DisplayKind::Window;
 }
 
-PosixPlatform::PosixPlatform(DisplayKind kind) : kind_(kind) {
+PosixPlatform::PosixPlatform(DisplayKind kind, bool named) : kind_(kind), display_named_(named) {
   switch (kind) {
     case DisplayKind::Terminal:
       presenter_ = std::make_unique<TerminalPresenter>(STDIN_FILENO, STDOUT_FILENO);
@@ -212,9 +218,10 @@ PosixPlatform::~PosixPlatform() {
 
 bool PosixPlatform::set_video_mode() {
   if (video_on_) return true;
-  if (!presenter_->start()) {
+  if (!presenter_->start() && !start_window_instead()) {
     // Standard output carries the program's own words about the failed mode; say why here.
-    const std::string why = presenter_->start_failure();
+    std::string why = presenter_->start_failure();
+    if (!window_failure_.empty()) why += "; " + window_failure_;
     if (!why.empty()) std::fprintf(stderr, "zeltra: %s\n", why.c_str());
     return false;
   }
@@ -223,6 +230,26 @@ bool PosixPlatform::set_video_mode() {
   console_.mark_all_dirty();
   video_on_ = true;
   present();
+  return true;
+}
+
+bool PosixPlatform::start_window_instead() {
+  // Only for the display chosen by default, a terminal too small that would not grow, and
+  // where a desktop is there to show a window.
+  if (display_named_ || kind_ != DisplayKind::Terminal) return false;
+  auto* terminal = static_cast<TerminalPresenter*>(presenter_.get());
+  if (!terminal->refused_for_size()) return false;
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((x == nullptr || *x == '\0') && (wayland == nullptr || *wayland == '\0')) return false;
+  std::unique_ptr<Presenter> window = load_window_presenter(window_failure_);
+  if (!window) return false;
+  if (!window->start()) {
+    window_failure_ = "the window did not open either: " + window->start_failure();
+    return false;
+  }
+  presenter_ = std::move(window);
+  kind_ = DisplayKind::Window;
   return true;
 }
 
@@ -393,7 +420,8 @@ void PosixPlatform::wait_and_pump(int timeout_ms) {
 }
 
 std::unique_ptr<Platform> make_posix_platform() {
-  return std::make_unique<PosixPlatform>(display_kind_from_environment());
+  return std::make_unique<PosixPlatform>(display_kind_from_environment(),
+                                         display_named_in_environment());
 }
 
 }  // namespace zeltra

@@ -18,13 +18,17 @@ enum class DisplayKind { Terminal, Window, Headless };
 // ZELTRA_DISPLAY ("terminal", "window", "headless"); unset or unknown: the terminal when
 // standard output is one, else the window.
 DisplayKind display_kind_from_environment();
+// Whether ZELTRA_DISPLAY names one of them (else the choice above is the default's).
+bool display_named_in_environment();
 
 // The real machine: the console shown by a terminal, window or headless presenter, keys from
 // the presenter or from standard input, the system clock, and a real tty as serial port.
 // Only one may exist at a time (it owns the process's signal handlers).
 class PosixPlatform : public Platform {
  public:
-  explicit PosixPlatform(DisplayKind kind);
+  // `named`: the display was asked for by name; a default terminal too small for the
+  // picture, which will not grow, gives way to the window where a desktop is there.
+  explicit PosixPlatform(DisplayKind kind, bool named = true);
   ~PosixPlatform() override;
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
@@ -49,6 +53,8 @@ class PosixPlatform : public Platform {
 
  private:
   void start_traffic_log();
+  // The window in place of a default terminal that is too small; false when not.
+  bool start_window_instead();
   void present();
   void wait(int64_t deadline_us, bool keys_end_wait);
   // Waits up to timeout_ms (0: only looks) for input, signals and the serial line.
@@ -58,6 +64,8 @@ class PosixPlatform : public Platform {
   void write_headless_dumps();
 
   DisplayKind kind_;
+  bool display_named_;
+  std::string window_failure_;  // why the window could not stand in for the terminal
   Console console_;
   std::unique_ptr<Presenter> presenter_;
   std::unique_ptr<SerialService> serial_;

@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <cstdlib>
@@ -27,12 +28,14 @@ constexpr int kMarkLine = 14;
 // Pixels of a mark that make its letter underlined (marks are 6 or 8 pixels long).
 constexpr int kMarkMinPixels = 3;
 
-// The terminal must speak UTF-8 for the box characters; keep the user's locale when it does.
-void ensure_utf8_locale() {
+// The user's locale says whether the terminal shows UTF-8 (LC_ALL=C, a console without a
+// UTF-8 font: it does not); the VT100 family never does. Without it the frames are drawn
+// with the terminal's own line-drawing set and the rest stays as it is.
+bool user_locale_shows_utf8(const std::string& term) {
   std::setlocale(LC_CTYPE, "");
   const char* cs = nl_langinfo(CODESET);
-  if (cs != nullptr && std::strcmp(cs, "UTF-8") == 0) return;
-  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "");
+  if (cs == nullptr || std::strcmp(cs, "UTF-8") != 0) return false;
+  return term.rfind("vt", 0) != 0;
 }
 
 }  // namespace
@@ -149,20 +152,41 @@ bool has_capability(const char* name) {
 
 }  // namespace
 
+bool TerminalPresenter::grow_to_fit(int& rows, int& cols) const {
+  // xterm's window-size request (CSI 8 ; rows ; columns t), which most emulators honour; one
+  // that does not ignores it. The new size comes within a moment or not at all.
+  const std::string request = "\x1b[8;" + std::to_string(std::max(rows, int{Console::kRows})) +
+                              ";" + std::to_string(std::max(cols, int{Console::kCols})) + "t";
+  if (write(out_fd_, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
+    return false;
+  }
+  for (int waited_ms = 0; waited_ms < kGrowWaitMs; waited_ms += 20) {
+    usleep(20'000);
+    if (size_of_terminal(rows, cols) && rows >= Console::kRows && cols >= Console::kCols) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TerminalPresenter::start() {
   if (screen_ != nullptr) return true;
   failure_.clear();
+  refused_for_size_ = false;
   int rows = 0, cols = 0;
   if (!isatty(out_fd_) || !size_of_terminal(rows, cols)) {
     failure_ = "standard output is not a terminal";
     return false;
   }
-  if (rows < Console::kRows || cols < Console::kCols) {
+  if ((rows < Console::kRows || cols < Console::kCols) && !grow_to_fit(rows, cols)) {
+    refused_for_size_ = true;
     failure_ = "the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
-               "; 80 x 30 needed";
+               " and did not grow when asked; 80 x 30 needed: make it larger";
     return false;
   }
-  ensure_utf8_locale();
+  const char* term_env = std::getenv("TERM");
+  const std::string term = term_env != nullptr ? term_env : "";
+  utf8_ = user_locale_shows_utf8(term);
   const int in = dup(in_fd_);
   const int out = dup(out_fd_);
   if (in >= 0) in_ = fdopen(in, "r");
@@ -173,8 +197,6 @@ bool TerminalPresenter::start() {
     in_ = out_ = nullptr;
     return false;
   }
-  const char* term_env = std::getenv("TERM");
-  const std::string term = term_env != nullptr ? term_env : "";
   auto give_up = [&](const std::string& why) {
     failure_ = why;
     fclose(in_);
@@ -267,6 +289,13 @@ void TerminalPresenter::draw_cell(const Console& console, int row, int col) {
   if (tc.underline) attrs |= A_UNDERLINE;
   const short pair = colour_pair(tc.fg, tc.bg);
   wchar_t text[2] = {static_cast<wchar_t>(tc.ch), L'\0'};
+  if (!utf8_ && tc.ch >= 0x80) {
+    // The line-drawing set's letter, shown in the alternate character set; what it lacks
+    // cannot be shown at all.
+    const char key = acs_key(tc.ch);
+    text[0] = key != 0 ? static_cast<wchar_t>(key) : L'?';
+    if (key != 0) attrs |= A_ALTCHARSET;
+  }
   cchar_t cc;
   setcchar(&cc, text, attrs, pair, nullptr);
   mvadd_wch(row - 1, col - 1, &cc);  // the last cell reports ERR but is drawn

@@ -30,8 +30,11 @@ TerminalCell terminal_cell(const Console& console, int row, int col);
 int ansi_colour(int vga, bool sixteen);
 
 // Shows the console on a terminal through ncurses (wide characters). Needs at least
-// 80 x 30 cells to start; a terminal made smaller afterwards shows a notice until it is
-// large enough again. Input is not read here: the platform reads the terminal's bytes.
+// 80 x 30 cells to start: a smaller terminal is asked to grow (xterm's window-size request)
+// and refused when it does not; one made smaller afterwards shows a notice until it is large
+// enough again. Where the locale or the terminal cannot show UTF-8, frames come from the
+// terminal's line-drawing set. Input is not read here: the platform reads the terminal's
+// bytes.
 class TerminalPresenter : public Presenter {
  public:
   // The terminal is on these descriptors (they stay open and are not closed here).
@@ -51,11 +54,20 @@ class TerminalPresenter : public Presenter {
   void emergency_restore() noexcept override;
 
   bool too_small() const { return too_small_; }
+  // The last start() failed because the terminal was too small and did not grow.
+  bool refused_for_size() const { return refused_for_size_; }
+
+  // How long a terminal asked to grow is given to do it.
+  static constexpr int kGrowWaitMs = 500;
+  // Whether the frames are box-drawing characters in UTF-8 (else the line-drawing set).
+  bool utf8() const { return utf8_; }
 
   static constexpr const char* kTooSmallNotice = "Terminal too small: 80 x 30 needed";
 
  private:
   bool size_of_terminal(int& rows, int& cols) const;
+  // Asks the terminal to grow to at least 80 x 30 and waits a moment; true when it did.
+  bool grow_to_fit(int& rows, int& cols) const;
   void draw_cell(const Console& console, int row, int col);
   short colour_pair(int fg, int bg);
   void show_notice();
@@ -65,9 +77,11 @@ class TerminalPresenter : public Presenter {
   FILE* in_ = nullptr;
   FILE* out_ = nullptr;
   ::screen* screen_ = nullptr;
+  bool utf8_ = true;
   bool sixteen_ = false;
   bool pairs_256_ = false;
   bool too_small_ = false;
+  bool refused_for_size_ = false;
   bool full_redraw_ = true;
   int last_cursor_row_ = -1, last_cursor_col_ = -1;
   bool last_cursor_shown_ = false;

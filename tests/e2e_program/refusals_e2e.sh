@@ -10,6 +10,8 @@
 #                    -492 on the screen) when the dialogue chooses it; both with the device
 #                    and the group fix on the error stream; a folder it may not write in is
 #                    refused before the question too
+#   small_terminal   a default 80 x 24 terminal (tmux, which does not grow when asked): one
+#                    line of what to do and status 1 without a desktop; the window with one
 #   second_instance  a folder held by another run is refused with status 1; no file touched
 #   dumb_terminal    TERM=dumb is refused with a message and status 1
 #   x_server_loss    the X server dies under the window: status 1, the port's lock file gone
@@ -143,6 +145,36 @@ port_permission)
       "$work/err" || fail "read-only folder: $(cat "$work/err")"
     grep -q 'Use last values' "$work/out" && fail "read-only folder: the question was asked"
   fi
+  ;;
+small_terminal)
+  start_sim
+  cat >"$work/small.sh" <<INNER
+#!/bin/sh
+cd "$work" && env -u ZELTRA_DISPLAY ZELTRA_COM1="$work/tty" "\$@" "$zeltra" 2>"$work/err"
+echo \$? >"$work/status"
+sleep 30
+INNER
+  chmod +x "$work/small.sh"
+  tmux -L "$sock" new-session -d -s z -x 80 -y 24 "$work/small.sh env -u DISPLAY -u WAYLAND_DISPLAY"
+  for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
+  [ "$(cat "$work/status" 2>/dev/null)" = 1 ] || fail "no desktop: status $(cat "$work/status" 2>/dev/null)"
+  [ "$(wc -l <"$work/err")" = 1 ] || fail "not one line: $(cat "$work/err")"
+  grep -q '^zeltra: the terminal is 80 x 24 .*make it larger' "$work/err" || fail "$(cat "$work/err")"
+  tmux -L "$sock" kill-server
+  command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb"; exit 77; }
+  rm -f "$work/status"
+  Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>"$work/xdisplay" 2>/dev/null &
+  xpid=$!
+  trap 'kill "$xpid" 2>/dev/null; wait "$xpid" 2>/dev/null; cleanup' EXIT
+  for _ in $(seq 100); do [ -s "$work/xdisplay" ] && break; sleep 0.05; done
+  display=":$(cat "$work/xdisplay")"
+  tmux -L "$sock" new-session -d -s z -x 80 -y 24 "$work/small.sh env DISPLAY=$display"
+  for _ in $(seq 100); do
+    DISPLAY="$display" xdotool search --name ZELTRA >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  DISPLAY="$display" xdotool search --name ZELTRA >/dev/null 2>&1 ||
+    fail "no window on $display: $(cat "$work/err" 2>/dev/null)"
   ;;
 second_instance)
   # This shell holds the folder the way a running program does: flock on the folder.

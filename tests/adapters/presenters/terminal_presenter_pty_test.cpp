@@ -75,6 +75,8 @@ bool same_modes(const termios& a, const termios& b) {
          a.c_cflag == b.c_cflag;
 }
 
+// A terminal that does not grow when asked is refused, and left as it was: nothing but the
+// request was written to it.
 TEST(TerminalPresenterPty, TooSmallTerminalFailsAndLeavesItUntouched) {
   setenv("TERM", "xterm-256color", 0);
   Pty pty(20, 60);
@@ -84,12 +86,37 @@ TEST(TerminalPresenterPty, TooSmallTerminalFailsAndLeavesItUntouched) {
   TerminalPresenter t(pty.slave(), pty.slave());
   EXPECT_FALSE(t.start());
   EXPECT_FALSE(t.active());
-  // The operator is told what is wrong, not only that the display mode failed.
-  EXPECT_EQ(t.start_failure(), "the terminal is 60 x 20; 80 x 30 needed");
+  EXPECT_TRUE(t.refused_for_size());
+  // The operator is told what is wrong and what to do, not only that the display mode failed.
+  EXPECT_EQ(t.start_failure(),
+            "the terminal is 60 x 20 and did not grow when asked; 80 x 30 needed: make it larger");
   termios after{};
   ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
   EXPECT_TRUE(same_modes(before, after));
-  EXPECT_EQ(pty.output(), "");
+  EXPECT_EQ(pty.output(), "\x1b[8;30;80t");
+}
+
+// A default 80 x 24 terminal that honours the window-size request (as most emulators do)
+// grows to 80 x 30 and the picture starts.
+TEST(TerminalPresenterPty, AnEightyByTwentyFourTerminalIsAskedToGrowAndStarts) {
+  setenv("TERM", "xterm-256color", 0);
+  Pty pty(24, 80);
+  ASSERT_TRUE(pty.ok());
+  std::atomic<bool> done{false};
+  std::thread emulator([&] {
+    while (!done) {
+      if (pty.output().find("\x1b[8;30;80t") != std::string::npos) {
+        pty.resize(30, 80);
+        return;
+      }
+    }
+  });
+  TerminalPresenter t(pty.slave(), pty.slave());
+  const bool started = t.start();
+  done = true;
+  emulator.join();
+  EXPECT_TRUE(started) << t.start_failure();
+  EXPECT_FALSE(t.refused_for_size());
 }
 
 TEST(TerminalPresenterPty, StartsOnEightyByThirtyAndRestoresTheModes) {
@@ -128,6 +155,63 @@ TEST(TerminalPresenterPty, StartsOnEightyByThirtyAndRestoresTheModes) {
   termios after{};
   ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
   EXPECT_TRUE(same_modes(before, after));
+}
+
+// Where the locale cannot show UTF-8 (LC_ALL=C) or the terminal is a VT100, the frame's
+// corners and lines come from the terminal's line-drawing set (shifted in with SO, as both
+// terminal descriptions say), never as UTF-8 bytes, and the text stays as it is.
+TEST(TerminalPresenterPty, WithoutUtf8TheFramesUseTheLineDrawingSet) {
+  struct Case {
+    const char* term;
+    const char* lc_all;
+  };
+  for (const Case& k : {Case{"linux", "C"}, Case{"vt100", "C"}, Case{"vt100", "C.UTF-8"}}) {
+    SCOPED_TRACE(std::string(k.term) + " " + k.lc_all);
+    const std::string old_term = std::getenv("TERM") != nullptr ? std::getenv("TERM") : "";
+    setenv("TERM", k.term, 1);
+    setenv("LC_ALL", k.lc_all, 1);
+    Pty pty(30, 80);
+    ASSERT_TRUE(pty.ok());
+    {
+      TerminalPresenter t(pty.slave(), pty.slave());
+      ASSERT_TRUE(t.start());
+      EXPECT_FALSE(t.utf8());
+      Console c;
+      c.set_video_mode(2);
+      c.set_draw_colour(15);
+      c.rectangle(false, 4, 8, 300, 200);
+      c.set_text_position(5, 10);
+      c.write_text("HELLO");
+      t.present(c);
+      const std::string out = pty.output();
+      EXPECT_NE(out.find("HELLO"), std::string::npos);
+      EXPECT_NE(out.find('\x0e'), std::string::npos) << "no shift into the line-drawing set";
+      EXPECT_NE(out.find("lq"), std::string::npos) << "no upper left corner and line";
+      EXPECT_EQ(out.find("\xe2\x94"), std::string::npos) << "UTF-8 box characters written";
+    }
+    unsetenv("LC_ALL");
+    setenv("TERM", old_term.c_str(), 1);
+  }
+}
+
+// A UTF-8 locale on a terminal that shows it keeps the box-drawing characters.
+TEST(TerminalPresenterPty, AUtf8LocaleKeepsTheBoxCharacters) {
+  setenv("TERM", "xterm-256color", 1);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  Pty pty(30, 80);
+  ASSERT_TRUE(pty.ok());
+  {
+    TerminalPresenter t(pty.slave(), pty.slave());
+    ASSERT_TRUE(t.start());
+    EXPECT_TRUE(t.utf8());
+    Console c;
+    c.set_video_mode(2);
+    c.set_draw_colour(15);
+    c.rectangle(false, 4, 8, 300, 200);
+    t.present(c);
+    EXPECT_NE(pty.output().find("\xe2\x94\x8c"), std::string::npos) << "no ┌";
+  }
+  unsetenv("LC_ALL");
 }
 
 }  // namespace
