@@ -48,21 +48,21 @@ int ansi_colour(int vga, bool sixteen) {
 
 namespace {
 
-// True when every lit pixel of the cell lies on a stroke no wider than a line, across or up
-// and down: a band of parallel strips (a double line) however much of the cell it covers.
-// The key page's side band lights 7 of a cell's 8 columns, two strips beside the screen's
-// edge; taken as fill, the terminal lost the frame that the window shows.
+// True when the cell's lit pixels hold no solid square wider than a line: a band of
+// parallel strips (a double line), or two such bands meeting at a corner, however much of the
+// cell it covers. The key page's frame is a band lighting 7 of a cell's 8 columns, two strips
+// with a black line between them; taken as fill, the terminal lost the frame and its corners
+// that the window shows.
 bool thin_strokes_only(const Console& c, int x0, int y0) {
+  constexpr int kSide = kMaxLineWidth + 1;
   auto lit = [&](int x, int y) { return c.pixel(x0 + x, y0 + y) != 0; };
-  for (int y = 0; y < Console::kCellH; ++y) {
-    for (int x = 0; x < Console::kCellW; ++x) {
-      if (!lit(x, y)) continue;
-      int across = 1, down = 1;
-      for (int k = x - 1; k >= 0 && lit(k, y); --k) ++across;
-      for (int k = x + 1; k < Console::kCellW && lit(k, y); ++k) ++across;
-      for (int k = y - 1; k >= 0 && lit(x, k); --k) ++down;
-      for (int k = y + 1; k < Console::kCellH && lit(x, k); ++k) ++down;
-      if (across > kMaxLineWidth && down > kMaxLineWidth) return false;
+  for (int y = 0; y + kSide <= Console::kCellH; ++y) {
+    for (int x = 0; x + kSide <= Console::kCellW; ++x) {
+      bool solid = true;
+      for (int dy = 0; dy < kSide && solid; ++dy) {
+        for (int dx = 0; dx < kSide && solid; ++dx) solid = lit(x + dx, y + dy);
+      }
+      if (solid) return false;
     }
   }
   return true;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adapters/terminal_presenter.h"
@@ -132,13 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
 // The key page's frame: a band filled in the frame colour with a black line inside it.
-TEST(FilledCells, BecomeBlanksInTheFillColourButABandOfStripsIsADoubleLine) {
+TEST(FilledCells, BecomeBlanksInTheFillColourButABandOfStripsAndItsCornersAreDoubleLines) {
   Console c;
   draw(c, {{true, kFrame, 0, 33, 639, 392}, {true, 0, 8, 41, 631, 384}, {false, 0, 4, 37, 635, 388}});
-  // Its corner holds a solid block of fill.
-  const TerminalCell corner = terminal_cell(c, 3, 1);
-  EXPECT_EQ(corner.ch, U' ');
-  EXPECT_EQ(corner.bg, kFrame);
+  // Its corners, where two bands meet in a block of fill no wider than the bands, are
+  // double corners as in the window; a cell filled whole stays a blank in the fill colour.
+  const std::pair<int, char32_t> corners[] = {{1, U'╔'}, {80, U'╗'}};
+  for (const auto& [col, ch] : corners) {
+    EXPECT_EQ(utf8(terminal_cell(c, 3, col).ch), utf8(ch)) << col << "\n" << picture(c);
+  }
+  EXPECT_EQ(utf8(terminal_cell(c, 25, 1).ch), utf8(U'╚'));
+  EXPECT_EQ(utf8(terminal_cell(c, 25, 80).ch), utf8(U'╝'));
+  Console filled;
+  draw(filled, {{true, kFrame, 0, 33, 639, 392}});
+  const TerminalCell inside = terminal_cell(filled, 10, 10);
+  EXPECT_EQ(inside.ch, U' ');
+  EXPECT_EQ(inside.bg, kFrame);
   // Across the top and down both sides the band is two strips: a double line, as the window
   // shows it, though at the sides the strips light 7 of a cell's 8 columns.
   EXPECT_EQ(utf8(terminal_cell(c, 3, 10).ch), utf8(U'═'));
