@@ -13,7 +13,8 @@
 //   wrong_address_s         seconds of the noisy hour in which a unit's address in use was not
 //                           its own (every poll and setting for it went elsewhere)
 // BM_NoisyEdits: the operator changes a setting of Unit A on the comm/util page once a minute
-// for an hour of noise, after 40 s on the status page each time. Counters:
+// for an hour of noise, after 40 s on the status page each time (the arguments: garble %,
+// and digits changed into other digits per thousand). Counters:
 //   edits_sent              setting frames for Unit A sent
 //   edits_astray            of those, frames to another address than Unit A's
 //   unknown_polls_per_hour  frames to an address that no unit has
@@ -56,9 +57,19 @@ int differences(const std::vector<std::string>& a, const std::vector<std::string
   return n;
 }
 
+// As the main loop waits: a key held back by a poll must not cut every wait short.
+void idle_after_pass(Program& p, VirtualPlatform& v, int64_t until_us) {
+  const int64_t until = std::min(next_half_second_us(p), until_us);
+  if (p.link.key_lock != 0 && v.key_waiting()) {
+    v.idle_ignoring_keys(until);
+  } else {
+    v.idle(until);
+  }
+}
+
 void run_until(Program& p, VirtualPlatform& v, int64_t until_us) {
   while (v.elapsed_us() < until_us) {
-    if (main_loop_pass(p) == PassResult::Idle) v.idle(std::min(next_half_second_us(p), until_us));
+    if (main_loop_pass(p) == PassResult::Idle) idle_after_pass(p, v, until_us);
   }
 }
 
@@ -93,7 +104,7 @@ void run_watching(Program& p, VirtualPlatform& v, int64_t until_us, int64_t& wro
   while (v.elapsed_us() < until_us) {
     const int64_t before = v.elapsed_us();
     const bool right = addresses_right(p);
-    if (main_loop_pass(p) == PassResult::Idle) v.idle(std::min(next_half_second_us(p), until_us));
+    if (main_loop_pass(p) == PassResult::Idle) idle_after_pass(p, v, until_us);
     if (!right) wrong_us += v.elapsed_us() - before;
   }
 }
@@ -169,6 +180,30 @@ void BM_NoisyStatusPage(benchmark::State& state) {
 }
 BENCHMARK(BM_NoisyStatusPage)->Args({0, 0})->Args({10, 0})->Args({30, 10})->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Noise that changes a digit into another digit, which a reply's form cannot catch: each
+// digit the equipment sends becomes another one with the given chance (per thousand).
+class DigitNoise : public EquipmentLinePeer {
+ public:
+  DigitNoise(sim::Setup setup, int per_mille) : EquipmentLinePeer(setup), per_mille_(per_mille) {}
+  bool take_byte(int64_t now_us, LineByte& out) override {
+    if (!EquipmentLinePeer::take_byte(now_us, out)) return false;
+    if (out.byte >= '0' && out.byte <= '9' && static_cast<int>(next() % 1000) < per_mille_) {
+      out.byte = static_cast<uint8_t>('0' + (out.byte - '0' + 1 + next() % 9) % 10);
+    }
+    return true;
+  }
+
+ private:
+  uint32_t next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return state_;
+  }
+  int per_mille_;
+  uint32_t state_ = 2463534242u;
+};
+
 // Keys one every 0.3 s from `at`: 'h' Home, 'd' Down, any other character typed.
 void keys_at(VirtualPlatform& v, int64_t at, std::string_view typed) {
   for (const char k : typed) {
@@ -181,11 +216,12 @@ void keys_at(VirtualPlatform& v, int64_t at, std::string_view typed) {
 
 void BM_NoisyEdits(benchmark::State& state) {
   const int garble = static_cast<int>(state.range(0));
+  const int digits = static_cast<int>(state.range(1));
   double sent = 0, astray = 0, unknown = 0;
   for (auto _ : state) {
     test::TempDir dir;
     VirtualPlatform v;
-    EquipmentLinePeer line(sim::Setup::Redundant);
+    DigitNoise line(sim::Setup::Redundant, digits);
     auto p = started(v, line);
     if (!p) {
       state.SkipWithError("start-up failed");
@@ -206,7 +242,8 @@ void BM_NoisyEdits(benchmark::State& state) {
     const auto& frames = line.frames_received();
     for (std::size_t i = frames_before; i < frames.size(); ++i) {
       unknown += !known_address(frames[i]);
-      if (frames[i].find("/RFJ_") == std::string::npos) continue;
+      // The setting, not the page's poll of it ("RFJ_" alone).
+      if (frames[i].find("/RFJ_1") == std::string::npos) continue;
       ++sent;
       astray += frames[i].rfind("<2/", 0) != 0;
     }
@@ -216,7 +253,7 @@ void BM_NoisyEdits(benchmark::State& state) {
   state.counters["edits_astray"] = astray;
   state.counters["unknown_polls_per_hour"] = unknown;
 }
-BENCHMARK(BM_NoisyEdits)->Arg(0)->Arg(10)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoisyEdits)->Args({0, 0})->Args({10, 0})->Args({0, 20})->Args({10, 20})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zeltra
