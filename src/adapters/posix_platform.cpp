@@ -360,7 +360,17 @@ void PosixPlatform::wait(int64_t deadline_us, bool keys_end_wait) {
   int64_t wake = deadline_us;
   if (serial_) wake = std::min(wake, serial_->next_tick_due_us());
   wake = std::min(wake, parser_.deadline_us());
-  wait_and_pump(timeout_ms_until(wake, ::zeltra::monotonic_us()));
+  const int64_t now = ::zeltra::monotonic_us();
+  const bool gathering = now < gather_until_us_;
+  if (gathering) wake = std::min(wake, gather_until_us_);
+  wait_and_pump(timeout_ms_until(wake, now), !gathering);
+}
+
+int64_t PosixPlatform::gather_us() const {
+  // Sixteen characters' time (11 bits each), at most 20 ms: far below any reply time-out.
+  constexpr int64_t kMostUs = 20000;
+  const long baud = serial_ ? serial_->line_settings().baud : 0;
+  return baud > 0 ? std::min<int64_t>(kMostUs, 16 * 11 * 1'000'000LL / baud) : kMostUs;
 }
 
 void PosixPlatform::take_signals() {
@@ -376,7 +386,7 @@ void PosixPlatform::take_signals() {
   }
 }
 
-void PosixPlatform::wait_and_pump(int timeout_ms) {
+void PosixPlatform::wait_and_pump(int timeout_ms, bool watch_serial) {
   pollfd fds[4];
   int n = 0;
   int i_pipe = -1, i_stdin = -1;
@@ -391,8 +401,12 @@ void PosixPlatform::wait_and_pump(int timeout_ms) {
   }
   const int efd = video_on_ ? presenter_->event_fd() : -1;
   if (efd >= 0) fds[n++] = {efd, POLLIN, 0};
-  const int sfd = serial_ ? serial_->wait_fd() : -1;
-  if (sfd >= 0) fds[n++] = {sfd, POLLIN, 0};
+  const int sfd = serial_ && watch_serial ? serial_->wait_fd() : -1;
+  int i_serial = -1;
+  if (sfd >= 0) {
+    i_serial = n;
+    fds[n++] = {sfd, POLLIN, 0};
+  }
 
   const int ready = poll(fds, static_cast<nfds_t>(n), timeout_ms);
   if (ready > 0 && i_pipe >= 0 && (fds[i_pipe].revents & POLLIN)) {
@@ -417,6 +431,10 @@ void PosixPlatform::wait_and_pump(int timeout_ms) {
   if (video_on_) presenter_->pump_events(scratch_);
   keys_.insert(keys_.end(), scratch_.begin(), scratch_.end());
   if (serial_) serial_->service();
+  // A wait that a received byte ended: what follows it is left to gather for a moment.
+  if (timeout_ms != 0 && ready > 0 && i_serial >= 0 && (fds[i_serial].revents & POLLIN)) {
+    gather_until_us_ = now_us + gather_us();
+  }
 }
 
 std::unique_ptr<Platform> make_posix_platform() {

@@ -57,8 +57,11 @@ class PosixPlatform : public Platform {
   bool start_window_instead();
   void present();
   void wait(int64_t deadline_us, bool keys_end_wait);
-  // Waits up to timeout_ms (0: only looks) for input, signals and the serial line.
-  void wait_and_pump(int timeout_ms);
+  // Waits up to timeout_ms (0: only looks) for input, signals and, unless `watch_serial` is
+  // false, the serial line (its bytes are taken in either way).
+  void wait_and_pump(int timeout_ms, bool watch_serial = true);
+  // How long bytes that follow a received one are left to gather in the driver.
+  int64_t gather_us() const;
   void take_signals();
   // The PNG and the text of the screen, to the files that the environment named.
   void write_headless_dumps();
@@ -78,6 +81,9 @@ class PosixPlatform : public Platform {
   bool stdin_open_ = true;
   bool video_on_ = false;
   int wake_pipe_[2] = {-1, -1};
+  // Until then the serial line is not waited on: a reply under way gathers in the driver
+  // instead of waking the program at every byte.
+  int64_t gather_until_us_ = 0;
   int folder_fd_ = -1;  // holds the working folder's lock
   std::string headless_png_;
   std::string headless_text_;

@@ -138,6 +138,24 @@ int PosixSerialDevice::open(int com_index, const LineSettings& settings,
   return serial_status::kOk;
 }
 
+namespace {
+
+// A USB adapter holds short replies for its latency timer (16 ms on an FTDI), far longer
+// than a reply takes on the line: low-latency mode passes every byte on at once, as serial
+// libraries ask for. A device without it (a pseudo-terminal, a remote port) or a driver
+// that refuses is used as it is. True when the mode is on.
+bool ask_low_latency(int fd) {
+  serial_struct ss{};
+  if (::ioctl(fd, TIOCGSERIAL, &ss) != 0) return false;
+  if ((ss.flags & ASYNC_LOW_LATENCY) == 0) {
+    ss.flags |= ASYNC_LOW_LATENCY;
+    if (::ioctl(fd, TIOCSSERIAL, &ss) != 0 || ::ioctl(fd, TIOCGSERIAL, &ss) != 0) return false;
+  }
+  return (ss.flags & ASYNC_LOW_LATENCY) != 0;
+}
+
+}  // namespace
+
 int PosixSerialDevice::open_device(bool first_open, std::string* failure_text) {
   auto fail = [&](int status, const std::string& why) {
     if (failure_text != nullptr) *failure_text = path_ + ": " + why;
@@ -181,11 +199,7 @@ int PosixSerialDevice::open_device(bool first_open, std::string* failure_text) {
   t.c_cc[VTIME] = 0;
   ::tcsetattr(fd_, TCSANOW, &t);
 
-  serial_struct ss{};
-  if (::ioctl(fd_, TIOCGSERIAL, &ss) == 0) {
-    ss.flags |= ASYNC_LOW_LATENCY;
-    ::ioctl(fd_, TIOCSSERIAL, &ss);  // refused by some drivers: carry on
-  }
+  low_latency_ = ask_low_latency(fd_);
   int lines = TIOCM_DTR | TIOCM_RTS;
   ::ioctl(fd_, TIOCMBIS, &lines);  // ENOTTY on a pseudo-terminal
 

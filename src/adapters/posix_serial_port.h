@@ -36,6 +36,7 @@ class PosixSerialDevice : public SerialDevice {
   void install_port_notification(SerialService::PortNotify notify) override {
     port_notify_ = std::move(notify);
   }
+  bool low_latency() const override { return fd_ >= 0 && low_latency_; }
 
   int fd() const override { return fd_; }
   int64_t output_room_us(int64_t now_us) const override { return now_us + 2'000; }
@@ -60,6 +61,7 @@ class PosixSerialDevice : public SerialDevice {
   std::string lock_path_;
   int fd_ = -1;
   bool open_ = false;
+  bool low_latency_ = false;
   bool exclusive_ = false;  // TIOCEXCL is ours to clear
   bool rts_ = true;
   int64_t next_retry_us_ = INT64_MAX;

@@ -38,7 +38,8 @@ int LoggedSerial::open(int com_index) {
   const int status = inner_.open(com_index);
   com_ = com_index;
   std::string text = "open COM" + std::to_string(com_index + 1);
-  text += status == serial_status::kOk ? ": " + line_settings_text(inner_.line_settings())
+  text += status == serial_status::kOk ? ": " + line_settings_text(inner_.line_settings()) +
+                                             (inner_.low_latency() ? ", low latency" : ", driver latency")
                                        : ": status " + std::to_string(status);
   lines_.event(unix_ms_(), std::move(text));
   return status;

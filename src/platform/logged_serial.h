@@ -22,6 +22,7 @@ class LoggedSerial : public SerialService {
   void close() override;
   bool is_open() const override { return inner_.is_open(); }
   bool connected() const override { return inner_.connected(); }
+  bool low_latency() const override { return inner_.low_latency(); }
   int set_line_parameters(const LineSettings& settings) override;
   int set_baud_rate(long baud) override;
   int set_parity(Parity parity) override;

@@ -235,7 +235,7 @@ void QueuedSerial::service() {
 }
 
 int64_t QueuedSerial::next_tick_due_us() const {
-  return std::min(timers_.next_tick_due_us(), open_ ? device_->wake_us() : INT64_MAX);
+  return std::min(timers_.next_expiry_us(), open_ ? device_->wake_us() : INT64_MAX);
 }
 
 int64_t QueuedSerial::next_event_us() const {

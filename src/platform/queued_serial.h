@@ -56,6 +56,7 @@ class QueuedSerial : public SerialService {
 
   void service() override;
   int wait_fd() const override { return device_->fd(); }
+  bool low_latency() const override { return device_->low_latency(); }
   int64_t next_tick_due_us() const override;
 
  protected:

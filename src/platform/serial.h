@@ -62,6 +62,8 @@ class SerialService {
   virtual int set_baud_rate(long baud) = 0;                           // 0 or kBadRate
   virtual int set_parity(Parity parity) = 0;
   virtual LineSettings line_settings() const = 0;
+  // True when the open port's driver hands received bytes on at once (low-latency mode).
+  virtual bool low_latency() const { return false; }
 
   virtual void install_receive_notification(ReceiveNotify notify) = 0;
   // A service whose device cannot go away while open never calls it.
@@ -91,7 +93,9 @@ class SerialService {
   // Runs the "interrupt" work that is due now.
   virtual void service() = 0;
   // File descriptor to wait on for input (-1 when none), and the monotonic time in
-  // microseconds of the next tick that a running timer needs (INT64_MAX when none runs).
+  // microseconds at which the service must run next: a countdown reaching 0, or the device's
+  // own wake (INT64_MAX when nothing is due). The ticks before a countdown's end need no
+  // wake: they are counted from the monotonic clock when the service next runs.
   virtual int wait_fd() const = 0;
   virtual int64_t next_tick_due_us() const = 0;
 };

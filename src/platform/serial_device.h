@@ -37,6 +37,9 @@ class SerialDevice {
   // Told when an open device goes away and when it is opened again (none by default: a
   // device that cannot go away).
   virtual void install_port_notification(SerialService::PortNotify notify) { (void)notify; }
+  // True when the driver hands received bytes on at once (a USB adapter's latency timer
+  // bypassed), false when it may hold them as its driver likes.
+  virtual bool low_latency() const { return false; }
 
   // The descriptor to wait on for input (-1 when none).
   virtual int fd() const = 0;

@@ -89,6 +89,14 @@ void TickTimers::run_until(int64_t now_us) {
   }
 }
 
+int64_t TickTimers::next_expiry_us() const {
+  int64_t soonest = INT64_MAX;
+  for (const Timer& t : timers_) {
+    if (t.live) soonest = std::min<int64_t>(soonest, last_tick_ + std::max<int32_t>(*t.count, 1));
+  }
+  return soonest == INT64_MAX ? INT64_MAX : tick_time_us(soonest);
+}
+
 int64_t TickTimers::next_tick_due_us() const {
   return running() ? tick_time_us(last_tick_ + 1) : INT64_MAX;
 }

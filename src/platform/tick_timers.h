@@ -33,6 +33,10 @@ class TickTimers {
   bool run_next_tick(int64_t now_us);
   // Time of the next tick a running timer needs (INT64_MAX when none runs).
   int64_t next_tick_due_us() const;
+  // Time of the tick at which the first running countdown reaches 0 (INT64_MAX when none
+  // runs): the only one that needs a wake. The ticks before it only count down, and
+  // run_until runs them in order whenever it next runs.
+  int64_t next_expiry_us() const;
   // Index of the last tick run (or skipped while no timer ran).
   int64_t last_tick() const { return last_tick_; }
 

@@ -61,7 +61,7 @@ TEST_F(TrafficLogOfTheProgram, FaultCycleShowsEveryFrameAndReplyInOrder) {
   const std::vector<LogLine> lines = parse(read_file("traffic.log"));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front().direction, "--");
-  EXPECT_EQ(lines.front().text, "open COM1: 9600 7E2");
+  EXPECT_EQ(lines.front().text, "open COM1: 9600 7E2, driver latency");
   // After the 15-second answer window of a clock that starts at 10:00.
   EXPECT_EQ(lines.front().ms_of_day, (10 * 3600 + 15) * 1000);
 
@@ -129,7 +129,7 @@ TEST_F(TrafficLogOfTheProgram, LineSetAgainUnchangedKeepsRepliesWhole) {
   }
   EXPECT_GT(replies, 20);
   // The opening at the default settings and the start-up's odd parity.
-  EXPECT_EQ(events, (std::vector<std::string>{"open COM1: 9600 7E2", "line 9600 7O2"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"open COM1: 9600 7E2, driver latency", "line 9600 7O2"}));
 }
 
 }  // namespace
