@@ -319,6 +319,10 @@ bool PosixPlatform::termination_requested() { return hooks().terminate != 0; }
 
 void PosixPlatform::flush_output() { std::fflush(nullptr); }
 
+void PosixPlatform::bell() {
+  if (presenter_) presenter_->bell();
+}
+
 std::string PosixPlatform::claim_working_folder() {
   if (folder_fd_ >= 0) return {};
   // The lock is on the folder itself, so taking it creates no file; it goes with the

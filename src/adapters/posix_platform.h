@@ -45,6 +45,7 @@ class PosixPlatform : public Platform {
   void idle_ignoring_keys(int64_t deadline_us) override;
   bool termination_requested() override;
   void flush_output() override;
+  void bell() override;
   std::string claim_working_folder() override;
   // Held until the display is restored while the terminal presenter draws on the terminal
   // that the error stream goes to: written there, it would break into the picture.

@@ -35,6 +35,9 @@ class Presenter {
   // Takes every pending event without waiting; key codes go to `out`.
   virtual void pump_events(std::vector<int>& out) { (void)out; }
 
+  // Rings the bell, or flashes where there is none.
+  virtual void bell() {}
+
   // The terminal's size changed (SIGWINCH).
   virtual void resized() {}
   // Last-chance restore from an exit path (atexit, std::terminate): no allocation, no throw.

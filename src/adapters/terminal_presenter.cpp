@@ -256,6 +256,12 @@ void TerminalPresenter::emergency_restore() noexcept {
   if (out_ != nullptr) fflush(out_);
 }
 
+void TerminalPresenter::bell() {
+  if (screen_ == nullptr) return;
+  set_term(screen_);
+  beep();
+}
+
 void TerminalPresenter::resized() {
   if (screen_ == nullptr) return;
   int rows = 0, cols = 0;

@@ -51,6 +51,7 @@ class TerminalPresenter : public Presenter {
   void present(Console& console) override;
   bool keys_from_stdin() const override { return true; }
   void resized() override;
+  void bell() override;
   void emergency_restore() noexcept override;
 
   bool too_small() const { return too_small_; }

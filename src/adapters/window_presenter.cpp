@@ -198,6 +198,10 @@ void WindowPresenter::present(Console& console) {
   SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
 }
 
+void WindowPresenter::bell() {
+  if (window_ != nullptr) SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
+}
+
 void WindowPresenter::pump_events(std::vector<int>& out) {
   if (window_ == nullptr) return;
   SDL_PumpEvents();

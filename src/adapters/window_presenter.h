@@ -55,6 +55,7 @@ class WindowPresenter : public Presenter {
   bool keys_from_stdin() const override { return false; }
   int event_fd() const override { return event_fd_; }
   void pump_events(std::vector<int>& out) override;
+  void bell() override;
 
  private:
   void copy_to_staging(const Console& console, const PixelRect& r);

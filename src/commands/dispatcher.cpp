@@ -11,6 +11,7 @@
 #include "screens/console.h"
 #include "screens/fault_page.h"
 #include "screens/key_page.h"
+#include "screens/message_line.h"
 #include "screens/pages.h"
 #include "screens/selection.h"
 #include "screens/terminal_page.h"
@@ -270,6 +271,7 @@ void hold_keys_behind_terminal_frame(Program& p, Screen screen_before) {
 
 void dispatch_key(Program& p) {
   const Screen screen_before = p.screens.current_screen;
+  message_key_arrived(p);
   clear_acquire_notice(p);
   int code = p.platform.read_key();
   p.commands.last_key[0] = static_cast<uint8_t>(code);

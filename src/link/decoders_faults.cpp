@@ -4,6 +4,7 @@
 #include "link/decode_support.h"
 #include "link/decoders.h"
 #include "link/reply_forms.h"
+#include "screens/alarm_line.h"
 #include "screens/fault_log.h"
 #include "state/fields.h"
 
@@ -49,6 +50,7 @@ void decode_faults(Program& p, const FaultRow (&rows)[N]) {
   }
   // All the records of one reply go to the file in one write.
   save_new_faults(p);
+  draw_alarm_line(p);
 }
 
 // The unit sends its fault characters with bit 8 set, only the bits of its items, and never
@@ -96,7 +98,9 @@ void report_fault(Program& p, int entry) {
   }
   set_flag(f, "FLT");
   f.fault_latched = 1;
+  fault_now_standing(p, p.core.polled_unit, entry);
   add_fault(p, entry);
+  p.platform.bell();
 }
 
 void report_clear(Program& p, int entry) {

@@ -62,6 +62,10 @@ class Platform {
     return {};
   }
 
+  // Tells the operator that something needs attention now (a new fault record): the terminal
+  // bell, or a flash where there is no bell.
+  virtual void bell() {}
+
   // "Flush all buffered output streams".
   virtual void flush_output() {}
 

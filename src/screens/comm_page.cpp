@@ -1,3 +1,4 @@
+#include "screens/bottom_rows.h"
 #include "screens/console.h"
 #include "screens/furniture.h"
 #include "screens/unit_header.h"
@@ -85,6 +86,7 @@ void build_comm_screen(Program& p) {
   s.sel_entry = 0;
   s.edit_pos = 1;
   c.set_text_colour(p.core.colours.text_colour);
+  draw_bottom_rows(p);
 }
 
 }  // namespace zeltra

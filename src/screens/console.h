@@ -16,4 +16,9 @@ void write_at(Program& p, int row, int col, std::string_view text, int colour);
 // routines that write while the operator may be typing.
 void write_at_keeping_cursor(Program& p, int row, int col, std::string_view text, int colour);
 
+// Rows 28-30, below every page's text window: replaces the whole of absolute row `row` with
+// `text` (cut to one row) in `colour`, the rest of the row blank (no text cells, so an empty
+// row reads as nothing was written there). The text window, position and colours are kept.
+void write_screen_row(Program& p, int row, std::string_view text, int colour);
+
 }  // namespace zeltra

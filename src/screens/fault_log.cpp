@@ -12,6 +12,7 @@
 
 #include "platform/atomic_file.h"
 #include "screens/console.h"
+#include "screens/message_line.h"
 #include "state/command_codes.h"
 #include "state/outside_events.h"
 #include "state/program_exit.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr const char* kKeptFileName = "zeltra.flt.bad";
 constexpr std::size_t kLineMax = 128;
-constexpr int kNoticeRow = 29;
 
 constexpr const char* kSwitchTexts[15] = {
     "XVA:  Input Power Unit A",      "XVB:  Input Power Unit B",
@@ -132,14 +132,7 @@ void keep_original(Program& p, std::string_view text, int rejected) {
   const std::string notice = std::string(kFaultLogFile) + ": " + std::to_string(rejected) +
                              (rejected == 1 ? " line" : " lines") +
                              " not loaded; the original is kept as " + kKeptFileName;
-  // Below the page's menu lines, outside its text window, where no page writes.
-  Console& c = p.platform.console();
-  const TextWindow w = c.text_window();
-  const TextPos at = c.get_text_position();
-  c.set_text_window(1, 1, Console::kRows, Console::kCols);
-  write_at(p, kNoticeRow, 1, notice, p.core.colours.alarm_colour);
-  c.set_text_window(w.top, w.left, w.bottom, w.right);
-  c.set_text_position(at.row, at.col);
+  show_message(p, notice, p.core.colours.alarm_colour);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ constexpr const char* kFaultLogFile = "zeltra.flt";
 // The fault list starts empty (head points to itself, selected entry is the head).
 void init_fault_log(Program& p);
 // Loads the file. Lines that no record can hold (cut at 128 characters, or holding control
-// bytes) are not loaded; the file as it was is then kept as zeltra.flt.bad and row 29 says so.
+// bytes) are not loaded; the file as it was is then kept as zeltra.flt.bad and row 28 says so.
 void load_fault_log(Program& p);
 // Replaces the whole file with the list.
 void save_fault_log(Program& p);

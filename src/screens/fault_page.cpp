@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "screens/bottom_rows.h"
 #include "screens/console.h"
 #include "screens/fault_log.h"
 #include "screens/furniture.h"
@@ -76,6 +77,7 @@ void build_fault_page(Program& p) {
   c.set_text_position(1, 5);
   p.screens.current_screen = Screen::FaultLog;
   p.link.tx_buffer[0] = '\0';
+  draw_bottom_rows(p);
 }
 
 void list_records(Program& p) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "screens/bottom_rows.h"
 #include "screens/console.h"
 #include "screens/furniture.h"
 
@@ -60,6 +61,7 @@ void build_key_screen(Program& p) {
   t.terminal_ptr = 0;
   place_key_cursor(p);
   p.screens.current_screen = Screen::Keys;
+  draw_bottom_rows(p);
 }
 
 void draw_macro_row(Program& p, int slot) {

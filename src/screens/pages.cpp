@@ -1,5 +1,6 @@
 #include "screens/pages.h"
 
+#include "screens/bottom_rows.h"
 #include "screens/console.h"
 #include "screens/furniture.h"
 #include "screens/unit_header.h"
@@ -89,6 +90,7 @@ void build_status_screen(Program& p) {
   s.current_screen = Screen::Status;
   s.edit_pos = 1;
   c.set_text_colour(p.core.colours.text_colour);
+  draw_bottom_rows(p);
 }
 
 }  // namespace zeltra

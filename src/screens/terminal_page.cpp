@@ -1,5 +1,6 @@
 #include "screens/terminal_page.h"
 
+#include "screens/bottom_rows.h"
 #include "screens/console.h"
 #include "screens/furniture.h"
 
@@ -137,6 +138,7 @@ void build_terminal_screen(Program& p) {
   to_typing_position(p);
   p.screens.current_screen = Screen::Terminal;
   p.link.tx_buffer[0] = '\0';
+  draw_bottom_rows(p);
 }
 
 void refresh_baud_marks(Program& p) {

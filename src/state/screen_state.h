@@ -74,6 +74,21 @@ struct FaultLog {
   std::uint64_t file_size = 0;
 };
 
+// Row 28's message: what it says, in which colour, and whether the next key ends it.
+struct MessageLine {
+  std::string text;  // at most one row
+  int colour = 0;
+  bool until_key = false;
+};
+
+// Row 29: the order in which the fault flags last turned to "FLT", so that the standing
+// faults are listed newest first.
+struct AlarmLine {
+  std::array<uint32_t, 3 * kStatusEntries> fault_order{};  // per status field; 0 never
+  uint32_t last_order = 0;
+  std::string drawn;  // what row 29 shows, so that an unchanged line is not drawn again
+};
+
 // Operator screens: geometry, field tables, selection, unit header texts and the fault log.
 struct ScreenState {
   int width = 640;  // pixels, as the console reports them
@@ -91,6 +106,9 @@ struct ScreenState {
   char unit_id_text[3][kUnitIdSize] = {};
 
   FaultLog fault_log;
+
+  MessageLine message;
+  AlarmLine alarm;
 };
 
 }  // namespace zeltra

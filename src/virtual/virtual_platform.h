@@ -34,6 +34,8 @@ class VirtualPlatform : public Platform {
   VirtualSerial& virtual_serial();  // line settings, frames written, device path to report
   // Every byte the PC has written so far, in order.
   const std::string& bytes_written() const;
+  // How often the program has rung the bell.
+  int bells() const { return bells_; }
   // From now on the line's traffic goes to `path` as with ZELTRA_TRAFFIC_LOG, stamped with
   // the virtual clock. Null when the file cannot be opened; the log lives as long as the
   // platform.
@@ -54,12 +56,14 @@ class VirtualPlatform : public Platform {
   // Kept for the tests instead of being written out.
   void warn(const std::string& line) override { warnings_.push_back(line); }
   const std::vector<std::string>& warnings() const { return warnings_; }
+  void bell() override { ++bells_; }
 
  private:
   std::vector<std::string> warnings_;
   void wait(int64_t deadline_us, bool waiting_key_ends_it);
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  int bells_ = 0;
 };
 
 }  // namespace zeltra

@@ -120,11 +120,16 @@ TEST_F(StatusPolling, FaultShowsFltLogsOnceThenOkStarAndAfterF6Ok) {
   EXPECT_TRUE(is_clock_time(log.substr(9, 8))) << log;
   EXPECT_EQ(log.substr(17), "\tUnit A\tHPA:  High Power Amplifier fault\n");
   ASSERT_EQ(p.screens.fault_log.records.size(), 1u);
+  // The alarm line says so below the page, and the record rang the bell once.
+  EXPECT_EQ(text_at(29, 1, 20), "FAULT  UNIT A HPA   ");
+  EXPECT_EQ(colour_at(29, 1), kAlarm);
+  EXPECT_EQ(vp.bells(), 1);
 
   equipment().transceiver(sim::UnitId::A).faults.set_fault(5, false);
   run_for(15 * kSecond);
   EXPECT_EQ(text_at(12, 49, 3), "OK*");
   EXPECT_EQ(colour_at(12, 49), kText);
+  EXPECT_EQ(text_at(29, 1, 80), std::string(80, ' '));  // latched, but no longer standing
 
   // F6: the fault marks go and the re-read asks switch, Unit B, Unit A at once.
   const std::size_t before = frames().size();

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"01234567", "01234567", "0123456", "012345678901234567890123456789012"}}));
 
 // What a file holds, what of it is loaded, and whether the file as it was is kept as
-// zeltra.flt.bad (with a notice on row 29) before the first save replaces it.
+// zeltra.flt.bad (with a notice on the message line, row 28) before the first save replaces it.
 struct BadFileCase {
   const char* name;
   std::string file;
@@ -112,22 +112,19 @@ TEST_P(FaultLogBadFile, LoadsOnlyWhatARecordHoldsAndKeepsTheOriginal) {
   const BadFileCase& c = GetParam();
   ScreenFixture fx;
   write_file("zeltra.flt", c.file);
+  fx.p.screens.current_screen = Screen::Status;  // the file is loaded below the status page
   load_fault_log(fx.p);
   EXPECT_EQ(records(fx.p), c.loaded);
-  const std::string row29 = [&] {
-    std::string s;
-    for (int col = 1; col <= Console::kCols; ++col) s += static_cast<char>(fx.platform.console().cell(29, col).ch);
-    return s;
-  }();
+  const std::string row28 = fx.line(28);
   if (c.not_loaded == 0) {
     EXPECT_FALSE(std::filesystem::exists("zeltra.flt.bad"));
-    EXPECT_EQ(row29.find("zeltra.flt"), std::string::npos);
+    EXPECT_EQ(row28.find("zeltra.flt"), std::string::npos);
   } else {
     EXPECT_EQ(read_file("zeltra.flt.bad"), c.file);
     const std::string notice = "zeltra.flt: " + std::to_string(c.not_loaded) +
                                (c.not_loaded == 1 ? " line" : " lines") +
                                " not loaded; the original is kept as zeltra.flt.bad";
-    EXPECT_EQ(row29.substr(0, notice.size()), notice);
+    EXPECT_EQ(row28.substr(0, notice.size()), notice);
   }
   save_fault_log(fx.p);
   if (c.not_loaded > 0) {
