@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "commands/dispatcher.h"
+#include "core/fault_watch.h"
 #include "core/schedule.h"
 #include "core/outside.h"
 #include "core/shutdown.h"
@@ -27,7 +28,9 @@ void handle_complete_reply(Program& p) {
   // The countdown may have run out in the moment the reply completed: the reply answers
   // the command, so its time-out must not then mark the unit that has just answered.
   p.core.reply_timed_out = 0;
-  if (p.link.reply_screen == p.screens.current_screen) {
+  if (p.link.watch_poll_outstanding) {
+    take_watch_reply(p);
+  } else if (p.link.reply_screen == p.screens.current_screen) {
     dispatch_reply(p);
   } else {
     // A terminal line's reply that comes after the operator left the terminal page is not
@@ -45,7 +48,9 @@ void handle_complete_reply(Program& p) {
 void handle_reply_timeout(Program& p) {
   note_reply_timeout(p);
   const Screen screen = p.screens.current_screen;
-  if (p.link.last_command_code == kTerminalFrameCode) {
+  if (p.link.watch_poll_outstanding) {
+    watch_poll_timed_out(p);
+  } else if (p.link.last_command_code == kTerminalFrameCode) {
     // A typed line names no unit to mark; on the terminal page a list choice that got no
     // answer shows the settings in force again.
     if (screen == Screen::Terminal) terminal_reply_timed_out(p);

@@ -1,8 +1,10 @@
 #include "core/schedule.h"
 
+#include "core/fault_watch.h"
 #include "link/identification.h"
 #include "link/polls.h"
 #include "screens/poll_markers.h"
+#include "screens/refresh.h"
 #include "screens/unit_header.h"
 #include "state/command_codes.h"
 #include "state/outside_events.h"
@@ -63,6 +65,7 @@ bool run_poll_schedule(Program& p) {
     return true;
   }
   if (l.command_outstanding == 1 || p.commands.field_edit_active) return false;
+  if (run_fault_watch(p)) return true;
   const Screen screen = p.screens.current_screen;
   if (!is_field_page(screen)) return false;
 
@@ -110,12 +113,18 @@ void mark_silent_unit(Program& p) {
   if (command == nullptr || command->unit == kNoUnit) return;
   const int unit = command->unit;
   set_schedule_thresholds(p);
-
   const int next_slot[] = {p.core.unit_a_slot_start, p.core.unit_b_slot_start, p.core.cycle_end};
+  p.core.tick_counter = static_cast<int8_t>(next_slot[unit]);
+  mark_unit_silent(p, unit);
+}
+
+void mark_unit_silent(Program& p, int unit) {
+  const bool was_answering = p.link.no_comm[unit] == 0;
   p.link.no_comm[unit] = 1;
   forget_identification(p, unit);
-  p.core.tick_counter = static_cast<int8_t>(next_slot[unit]);
   show_no_communication(p, unit);
+  // What the page shows of the unit is now stale: dim.
+  if (was_answering) redraw_unit_values(p, unit);
 }
 
 }  // namespace zeltra

@@ -13,5 +13,8 @@ bool run_poll_schedule(Program& p);
 // After a reply time-out: marks the unit that last_command_code names as silent and moves
 // the schedule on to the next unit's slot.
 void mark_silent_unit(Program& p);
+// Marks `unit` "No Communication " (its no_comm flag and header text, drawn on the pages that
+// show the header) without moving the schedule.
+void mark_unit_silent(Program& p, int unit);
 
 }  // namespace zeltra

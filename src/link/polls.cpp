@@ -3,10 +3,12 @@
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "link/frames.h"
 #include "link/identification.h"
 #include "screens/cursor_pause.h"
+#include "screens/refresh.h"
 #include "screens/unit_header.h"
 #include "state/command_codes.h"
 #include "state/fields.h"
@@ -85,6 +87,7 @@ void send(Program& p, int unit, std::string_view mnemonic) {
   const int code = command_code(unit, mnemonic);
   const CommandInfo* command = command_info(code);
   p.link.last_command_code = code;
+  if (mnemonic == "PACFS_") p.link.faults_read_us[unit] = p.platform.monotonic_us();
   send_command(p, unit, mnemonic, command != nullptr && command->long_timeout);
 }
 
@@ -103,7 +106,7 @@ bool duplicate_address(Program& p, int unit) {
   const std::string_view own = address_text(p, unit);
   if (own != address_text(p, kSwitchUnit) && own != address_text(p, other)) return false;
   show_duplicate_address(p, unit);
-  p.link.no_comm[unit] = 1;
+  if (!std::exchange(p.link.no_comm[unit], uint8_t{1})) redraw_unit_values(p, unit);
   close_slot(p, unit);
   return true;
 }
@@ -274,6 +277,13 @@ void reread_operating_status(Program& p) {
     send(p, kUnitB, "PACOS_");
   }
   p.link.status_reread_request = 0;
+}
+
+void watch_unit_faults(Program& p, int unit) {
+  start_call(p, p.screens.current_screen);
+  p.core.polled_unit = static_cast<uint8_t>(unit);
+  send(p, unit, "PACFS_");
+  p.link.watch_poll_outstanding = true;
 }
 
 void restart_poll_cycle(Program& p) {

@@ -19,6 +19,11 @@ void reread_faults(Program& p);
 void reread_everything(Program& p);
 void reread_operating_status(Program& p);
 
+// The fault watch's poll: PACFS_ to `unit` on any page, between the page's own polls. It
+// shows no poll marker and moves no step counter or slot; its reply is taken by
+// decode_watch_reply, its time-out marks the unit silent and nothing else.
+void watch_unit_faults(Program& p, int unit);
+
 // Restarts the poll cycle from the switch slot (going to screen 1, 2 or 3).
 void restart_poll_cycle(Program& p);
 

@@ -12,4 +12,9 @@ void dispatch_reply(Program& p);
 // through it.)
 void decode_poll_reply(Program& p);
 
+// The reply to the fault watch's poll, on whatever page is up: decoded when it has its form
+// (a new fault is recorded and rings, the alarm line follows), drawn only on the status page;
+// the keyboard is free again and reply_buffer empty.
+void decode_watch_reply(Program& p);
+
 }  // namespace zeltra

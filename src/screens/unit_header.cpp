@@ -64,7 +64,10 @@ void show_no_communication(Program& p, int unit) {
   static constexpr char kText[] = "No Communication ";
   static_assert(sizeof kText <= kUnitIdSize);
   std::copy(std::begin(kText), std::end(kText), p.screens.unit_id_text[unit]);
-  write_header_keeping_cursor(p, unit, kText, p.core.colours.alarm_colour);
+  // Only the pages of fields have the header row (the fault watch also reads elsewhere).
+  if (is_field_page(p.screens.current_screen)) {
+    write_header_keeping_cursor(p, unit, kText, p.core.colours.alarm_colour);
+  }
 }
 
 void show_duplicate_address(Program& p, int unit) {

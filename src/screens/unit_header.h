@@ -10,7 +10,7 @@ void draw_unit_header_line(Program& p);
 // current text colour; the cursor stays where it is.
 void show_unit_id(Program& p, int unit);
 // The unit answers no more: "No Communication " becomes its text and shows in the alarm
-// colour; the cursor stays where it is.
+// colour on the pages that have the header; the cursor stays where it is.
 void show_no_communication(Program& p, int unit);
 // "Duplicate Address" over a transceiver's place in the header, in the alarm colour; the
 // cursor stays where it is.

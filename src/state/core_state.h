@@ -64,6 +64,10 @@ struct CoreState {
   int unit_b_slot_start = 16;
   int cycle_end = 24;
 
+  // The fault watch's interval (core/fault_watch.h); a benchmark sets it beyond any run to
+  // compare a page's cycle without the watch.
+  int64_t fault_watch_interval_us = 10'000'000;
+
   uint8_t switch_slot_done = 0;
   uint8_t unit_a_slot_done = 0;
   uint8_t unit_b_slot_done = 0;

@@ -34,6 +34,12 @@ struct LinkState {
   std::string identification[3];
   std::string identification_candidate[3];
 
+  // The fault watch: when each unit's fault status was last asked for (monotonic), by any
+  // page or the watch, and whether the command outstanding is the watch's (its reply is
+  // decoded on any page).
+  int64_t faults_read_us[3] = {0, 0, 0};
+  bool watch_poll_outstanding = false;
+
   // Poll sequence state.
   uint8_t switch_step = 1;
   uint8_t unit_a_step = 1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # F2 and F3 show the simulator's pre-selects and comm/util settings at their positions, and
 # follow a change ordered on the simulator's prompt within a poll cycle (about 12 s at
-# 9600 baud; each wait allows some more for a loaded machine).
+# 9600 baud; each wait allows some more for a loaded machine); a fault that comes on the
+# comm/util page shows on its alarm line and goes into the fault log.
 # Arguments: redundant or single, then the two binaries.
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -90,6 +91,14 @@ else
   wait_at 18 63 " RSW = INDEP" 20
   wait_at 15 10 "LOCK = LK" 20
 fi
+
+# A fault that comes while the comm/util page is up: the fault watch reads it, the alarm
+# line shows it and the fault log has it, before the status page is seen again.
+unit=B; [ "$setup" = single ] && unit=A
+order "fault $unit HPA on"
+wait_at 29 1 "FAULT  UNIT $unit HPA" 20
+grep -q "Unit $unit	HPA:  High Power Amplifier fault" "$work/zeltra.flt" || fail "no fault record: $(cat "$work/zeltra.flt")"
+screen | grep -qF "COMM/UTIL SCREEN" || fail "left the comm/util page"
 
 keys F7
 expect_orderly_end

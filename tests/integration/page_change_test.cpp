@@ -44,13 +44,16 @@ TEST_F(PageChange, RereadWaitsForTheStatusPageAndKeysStillWork) {
   vp.key_at(t, keys::kF5);  // at once
   run_until(t + 3 * kSecond, [] {});
   ASSERT_EQ(p.screens.current_screen, Screen::FaultLog);
-  const std::size_t mark = frames().size();
+  std::size_t mark = frames().size();
   run_for(5 * kSecond);
-  EXPECT_EQ(frames().size(), mark) << "no re-read is sent for a page that drops its replies";
+  // Only the fault watch polls here, at most once per unit.
+  EXPECT_LE(frames().size(), mark + 3) << "no re-read is sent for a page that drops its replies";
+  EXPECT_TRUE(without_fault_polls(frames(mark)).empty());
   EXPECT_EQ(p.link.fault_reread_request, 1);
   EXPECT_EQ(p.link.key_lock, 0);
 
   // Back on the status page the re-read runs first: switch unit, Unit B, Unit A.
+  mark = frames().size();
   vp.key_at(vp.elapsed_us() + kSecond / 10, keys::kF1);
   run_for(3 * kSecond);
   const auto f = frames(mark);

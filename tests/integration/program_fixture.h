@@ -93,6 +93,14 @@ class ProgramOnTheLine : public ::testing::Test {
     return out;
   }
 
+  // The frames that are not fault-status polls (what a page sends beside the fault watch).
+  static std::vector<std::string> without_fault_polls(const std::vector<std::string>& f) {
+    std::vector<std::string> out;
+    for (const std::string& s : f)
+      if (s.find("/PACFS_") == std::string::npos) out.push_back(s);
+    return out;
+  }
+
   static std::string read_file(const std::string& name) {
     std::ifstream f(name, std::ios::binary);
     std::stringstream s;

@@ -45,13 +45,16 @@ TEST_F(TerminalMode, TypedFrameAndItsReplyAreShown) {
   start_on_terminal_page();
   type("<1/pacos_\r");
   run_for(2 * kSecond);
-  EXPECT_EQ(terminal_frames(), (std::vector<std::string>{"1/PACOS_"}));
+  EXPECT_EQ(without_fault_polls(terminal_frames()), (std::vector<std::string>{"1/PACOS_"}));
   EXPECT_EQ(row(3).substr(0, 13), "   <1/PACOS_ ");
   EXPECT_EQ(row(4).substr(0, 23), "   >1/PACOS_0F02030000 ");
   EXPECT_EQ(row(5).substr(0, 5), "   ] ");
-  // Nothing else goes on the line from the terminal page.
-  run_for(10 * kSecond);
-  EXPECT_EQ(terminal_frames().size(), 1u);
+  // Nothing else goes on the line from the terminal page but the fault watch's polls, and
+  // they are not echoed.
+  run_for(15 * kSecond);
+  EXPECT_EQ(without_fault_polls(terminal_frames()).size(), 1u);
+  EXPECT_GT(terminal_frames().size(), 1u);
+  EXPECT_EQ(row(6).find_first_not_of(' '), std::string::npos);
 }
 
 TEST_F(TerminalMode, BaudListMovesTheSwitchUnitAndThePcAndPollingGoesOnThere) {
@@ -151,7 +154,7 @@ TEST_F(TerminalMode, ReplyWhileAListIsOpenLeavesItOpen) {
   key(keys::kAltB);
   key(keys::kAlt0);  // a macro with ^M goes out while the list is open
   run_for(2 * kSecond);
-  EXPECT_EQ(terminal_frames(), (std::vector<std::string>{"1/LM_"}));
+  EXPECT_EQ(without_fault_polls(terminal_frames()), (std::vector<std::string>{"1/LM_"}));
   EXPECT_EQ(row(4).substr(0, 12), "   >1/LM_EN ");
   EXPECT_TRUE(p.commands.terminal.baud_select_open);
   key(keys::kF1);  // still held by the open list
@@ -160,7 +163,7 @@ TEST_F(TerminalMode, ReplyWhileAListIsOpenLeavesItOpen) {
   key(keys::kDown);
   type("\r");
   run_for(2 * kSecond);
-  EXPECT_EQ(terminal_frames().back(), "1/BR_4800");
+  EXPECT_EQ(without_fault_polls(terminal_frames()).back(), "1/BR_4800");
 }
 
 TEST_F(TerminalMode, TransceiverRateBehindTheSwitchLeavesThePcPort) {

@@ -1,0 +1,52 @@
+#include "core/fault_watch.h"
+
+#include "core/schedule.h"
+#include "link/polls.h"
+#include "link/replies.h"
+#include "screens/fault_page.h"
+#include "state/command_codes.h"
+
+namespace zeltra {
+
+namespace {
+
+// The answering unit whose faults have waited longest, if it has waited the interval; -1 none.
+int most_overdue_unit(Program& p) {
+  const int64_t now = p.platform.monotonic_us();
+  const int first = redundant(p) ? kSwitchUnit : kUnitA;
+  const int last = redundant(p) ? kUnitB : kUnitA;
+  int due = -1;
+  for (int u = first; u <= last; ++u) {
+    if (p.link.no_comm[u]) continue;
+    if (now - p.link.faults_read_us[u] < p.core.fault_watch_interval_us) continue;
+    if (due < 0 || p.link.faults_read_us[u] < p.link.faults_read_us[due]) due = u;
+  }
+  return due;
+}
+
+}  // namespace
+
+bool run_fault_watch(Program& p) {
+  const Screen screen = p.screens.current_screen;
+  if (screen == Screen::None || screen == Screen::Status) return false;
+  const int unit = most_overdue_unit(p);
+  if (unit < 0) return false;
+  watch_unit_faults(p, unit);
+  return true;
+}
+
+void take_watch_reply(Program& p) {
+  const std::size_t records = p.screens.fault_log.records.size();
+  decode_watch_reply(p);
+  if (p.screens.current_screen == Screen::FaultLog && p.screens.fault_log.records.size() != records) {
+    show_fault_log_page(p);
+  }
+}
+
+void watch_poll_timed_out(Program& p) {
+  p.link.watch_poll_outstanding = false;
+  const CommandInfo* command = command_info(p.link.last_command_code);
+  if (command != nullptr && command->unit != kNoUnit) mark_unit_silent(p, command->unit);
+}
+
+}  // namespace zeltra

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+#include "state/program.h"
+
+namespace zeltra {
+
+// The fault watch keeps each unit's fault status read on every page, not only on the status
+// page: a fault is recorded when it is first read and stamped with that moment, whatever the
+// operator is looking at. The status page's own sequences read every answering unit's faults
+// once a cycle, so there the watch stays out. Elsewhere an answering unit whose faults were
+// last asked for fault_watch_interval_us (10 s) ago or more gets one PACFS_ between the page's
+// own polls (the most overdue unit first): its reads then stand at most the interval plus the
+// exchanges that may be running apart (under 15 s at 9600 baud).
+
+// Sends the watch's next poll when one is due; false when none is. The caller has checked
+// that no command is outstanding and no edit is open (an acquisition runs outside the loop).
+bool run_fault_watch(Program& p);
+
+// The watch poll's reply: decoded on any page; on the fault-log page a new record shows at
+// once.
+void take_watch_reply(Program& p);
+
+// The watch poll got no answer: the unit is marked silent (no longer watched until a page's
+// own sequence finds it again); the page's schedule is not moved.
+void watch_poll_timed_out(Program& p);
+
+}  // namespace zeltra

@@ -1,0 +1,207 @@
+// The fault watch: each unit's fault status read on every page, a new fault recorded when it
+// is first read and shown on the alarm line, whatever page the operator looks at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "program_fixture.h"
+
+namespace zeltra::integration {
+namespace {
+
+constexpr int kAlarm = 12;
+
+enum class Page { Preselect, Comm, Terminal, Keys, FaultLog };
+
+struct PageCase {
+  const char* name;
+  Page page;
+  bool redundant;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
+class FaultWatch : public ProgramOnTheLine {
+ protected:
+  void go_to(Page page) {
+    const int64_t t = vp.elapsed_us() + kSecond / 10;
+    switch (page) {
+      case Page::Preselect: vp.key_at(t, keys::kF2); break;
+      case Page::Comm: vp.key_at(t, keys::kF3); break;
+      case Page::Terminal: vp.key_at(t, keys::kF4); break;
+      case Page::Keys:
+        vp.key_at(t, keys::kF4);
+        vp.key_at(t + kSecond / 10, keys::kAltK);
+        break;
+      case Page::FaultLog: vp.key_at(t, keys::kF5); break;
+    }
+    run_for(kSecond);
+  }
+  // The virtual clock's time of day at elapsed time `us` (it starts at 10:00:00).
+  static int seconds_of_day(int64_t us) { return 10 * 3600 + static_cast<int>(us / kSecond); }
+  static int seconds_of(const std::string& hh_mm_ss) {
+    return std::stoi(hh_mm_ss.substr(0, 2)) * 3600 + std::stoi(hh_mm_ss.substr(3, 2)) * 60 +
+           std::stoi(hh_mm_ss.substr(6, 2));
+  }
+  // Runs `us` and returns, per unit, the longest time between two fault-status polls of it.
+  std::vector<int64_t> longest_fault_poll_gaps(int64_t us) {
+    std::vector<int64_t> last(3, vp.elapsed_us()), gap(3, 0);
+    std::vector<int64_t> seen(p.link.faults_read_us, p.link.faults_read_us + 3);
+    run_until(vp.elapsed_us() + us, [&] {
+      for (int u = 0; u < 3; ++u) {
+        if (p.link.faults_read_us[u] == seen[u]) continue;
+        seen[u] = p.link.faults_read_us[u];
+        gap[u] = std::max(gap[u], vp.elapsed_us() - last[u]);
+        last[u] = vp.elapsed_us();
+      }
+    });
+    for (int u = 0; u < 3; ++u) gap[u] = std::max(gap[u], vp.elapsed_us() - last[u]);
+    return gap;
+  }
+};
+
+class FaultWatchOnPage : public FaultWatch, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(FaultWatchOnPage, AFaultIsRecordedWhenFirstReadAndStandsOnTheAlarmLine) {
+  const PageCase& c = GetParam();
+  start(c.redundant);
+  run_for(20 * kSecond);
+  go_to(c.page);
+  run_for(5 * kSecond);
+  const int64_t onset = vp.elapsed_us();
+  equipment().transceiver(sim::UnitId::A).faults.set_fault(5, true);  // HPA
+  run_for(16 * kSecond);
+
+  ASSERT_EQ(p.screens.fault_log.records.size(), 1u);
+  const FaultRecord& r = p.screens.fault_log.records.front();
+  EXPECT_STREQ(r.equipment, "Unit A");
+  const int stamped = seconds_of(r.time);
+  EXPECT_GE(stamped, seconds_of_day(onset));
+  EXPECT_LE(stamped, seconds_of_day(onset) + 15) << r.time;
+  EXPECT_EQ(read_file("zeltra.flt").substr(9, 8), r.time);
+  EXPECT_EQ(text_at(29, 1, 18), "FAULT  UNIT A HPA ");
+  EXPECT_EQ(colour_at(29, 1), kAlarm);
+  EXPECT_EQ(vp.bells(), 1);
+  if (c.page == Page::FaultLog) {
+    // The list shows the new record at once.
+    EXPECT_NE(text_at(3, 1, 80).find("Total number of stored faults = 1"), std::string::npos);
+  }
+
+  // Back on the status page the flag shows the fault; it is not recorded again.
+  vp.key_at(vp.elapsed_us() + kSecond / 10, c.page == Page::Keys ? keys::kAltX : keys::kF1);
+  if (c.page == Page::Keys) vp.key_at(vp.elapsed_us() + kSecond / 5, keys::kF1);
+  run_for(15 * kSecond);
+  EXPECT_EQ(text_at(12, 49, 3), "FLT");
+  EXPECT_EQ(p.screens.fault_log.records.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, FaultWatchOnPage,
+    ::testing::Values(PageCase{"preselect_redundant", Page::Preselect, true},
+                      PageCase{"preselect_single", Page::Preselect, false},
+                      PageCase{"comm_redundant", Page::Comm, true},
+                      PageCase{"comm_single", Page::Comm, false},
+                      PageCase{"terminal_redundant", Page::Terminal, true},
+                      PageCase{"terminal_single", Page::Terminal, false},
+                      PageCase{"keys_redundant", Page::Keys, true},
+                      PageCase{"fault_log_redundant", Page::FaultLog, true},
+                      PageCase{"fault_log_single", Page::FaultLog, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(FaultWatchOnPage, EachUnitsFaultsAreReadAtMost15SecondsApart) {
+  const PageCase& c = GetParam();
+  start(c.redundant);
+  run_for(20 * kSecond);
+  go_to(c.page);
+  const std::vector<int64_t> gaps = longest_fault_poll_gaps(60 * kSecond);
+  for (int u = c.redundant ? 0 : 1; u <= (c.redundant ? 2 : 1); ++u) {
+    EXPECT_LE(gaps[u], 15 * kSecond) << "unit " << u;
+  }
+}
+
+TEST_F(FaultWatch, TheStatusPageSendsNoExtraFaultPolls) {
+  start(true);
+  run_for(20 * kSecond);
+  const std::size_t mark = frames().size();
+  run_for(60 * kSecond);
+  const auto f = frames(mark);
+  const auto fault_polls = static_cast<std::size_t>(
+      std::count_if(f.begin(), f.end(), [](const std::string& s) { return s.find("PACFS_") != s.npos; }));
+  // One per unit and 12-second cycle, as the status sequences send them.
+  EXPECT_EQ(fault_polls, 15u);
+}
+
+TEST_F(FaultWatch, AFaultThatComesAndGoesOnTheCommPageIsRecorded) {
+  start(true);
+  run_for(20 * kSecond);
+  go_to(Page::Comm);
+  run_for(3 * kSecond);
+  auto& faults = equipment().transceiver(sim::UnitId::B).faults;
+  faults.set_fault(6, true);  // LNA
+  run_for(13 * kSecond);
+  faults.set_fault(6, false);
+  run_for(15 * kSecond);
+  ASSERT_EQ(p.screens.fault_log.records.size(), 1u);
+  EXPECT_STREQ(p.screens.fault_log.records.front().equipment, "Unit B");
+  EXPECT_EQ(std::string(p.screens.fault_log.records.front().fault_text).substr(0, 3), "LNA");
+  // Gone again: nothing stands on the alarm line.
+  EXPECT_EQ(text_at(29, 1, 80), std::string(80, ' '));
+}
+
+TEST_F(FaultWatch, AWatchPollHoldsATypedFrameBackByOneExchangeAtMostAndIsNotEchoed) {
+  start(true);
+  run_for(20 * kSecond);
+  go_to(Page::Terminal);
+  std::size_t watch_frame = 0;
+  bool typed = false;
+  run_until(vp.elapsed_us() + 30 * kSecond, [&] {
+    if (!typed && p.link.watch_poll_outstanding) {
+      vp.type_at(vp.elapsed_us(), "<1/pacos_\r");
+      watch_frame = frames().size() - 1;
+      typed = true;
+    }
+  });
+  ASSERT_TRUE(typed);
+  const auto f = frames();
+  EXPECT_NE(f[watch_frame].find("PACFS_"), std::string::npos);
+  // The typed frame goes out right after the watch poll's exchange.
+  ASSERT_GT(f.size(), watch_frame + 1);
+  EXPECT_EQ(f[watch_frame + 1], "1/PACOS_");
+  // The typing window shows the typed frame and its reply, nothing of the watch's.
+  for (int row = 3; row <= 23; ++row) EXPECT_EQ(text_at(row, 2, 49).find("PACFS"), std::string::npos) << row;
+  EXPECT_NE(text_at(3, 2, 49).find("<1/PACOS_"), std::string::npos);
+}
+
+TEST_F(FaultWatch, NoWatchPollWhileAnEditIsOpen) {
+  start(true);
+  run_for(20 * kSecond);
+  go_to(Page::Comm);
+  run_for(2 * kSecond);
+  vp.key_at(vp.elapsed_us(), keys::kDown);  // Baud Rate of the switch unit
+  vp.type_at(vp.elapsed_us() + kSecond / 10, " ");  // steps it: the edit opens
+  run_for(kSecond);
+  ASSERT_TRUE(p.commands.field_edit_active);
+  const std::size_t mark = frames().size();
+  run_for(20 * kSecond);
+  EXPECT_TRUE(frames(mark).empty());
+}
+
+TEST_F(FaultWatch, AUnitSilentToTheWatchIsMarkedAndNoLongerWatched) {
+  start(true);
+  run_for(20 * kSecond);
+  go_to(Page::Terminal);
+  equipment().transceiver(sim::UnitId::B).silent = true;
+  run_for(30 * kSecond);
+  EXPECT_EQ(p.link.no_comm[kUnitB], 1);
+  EXPECT_STREQ(p.screens.unit_id_text[kUnitB], "No Communication ");
+  EXPECT_EQ(p.link.no_comm[kUnitA], 0);
+  const std::size_t mark = frames().size();
+  run_for(30 * kSecond);
+  for (const std::string& f : frames(mark)) EXPECT_EQ(f.find("3/"), std::string::npos) << f;
+}
+
+}  // namespace
+}  // namespace zeltra::integration
