@@ -4,6 +4,7 @@
 
 #include "link/conversions.h"
 #include "link/reception.h"
+#include "screens/refresh.h"
 #include "screens/unit_header.h"
 
 namespace zeltra::decode {
@@ -25,6 +26,12 @@ std::string_view value(Program& p) {
   if (n > 0) std::memmove(p.link.reply_value, v.data(), n);
   p.link.reply_value[n] = '\0';
   return {p.link.reply_value, n};
+}
+
+void unit_answers(Program& p, int unit) {
+  if (p.link.no_comm[unit] == 0) return;
+  p.link.no_comm[unit] = 0;
+  redraw_unit_values(p, unit);
 }
 
 void show_unit_id(Program& p, int unit, std::string_view text) {

@@ -28,7 +28,7 @@ void take_transceiver_id(Program& p, std::string_view reply, char marker, int un
   if (!t.empty() && t[0] == 'N') return;  // "None": the switch unit cannot reach it
   if (!identification_accepted(p, unit, t)) return;
   decode::show_unit_id(p, unit, t);
-  p.link.no_comm[unit] = 0;
+  decode::unit_answers(p, unit);
 }
 
 // A transceiver's address as the switch unit knows it: status entry 4 or 5, and on a
@@ -65,7 +65,7 @@ void decode_switch_id(Program& p) {
   const std::string_view own = marked_text(reply, '-', 2);
   if (identification_accepted(p, kSwitchUnit, own)) {
     decode::show_unit_id(p, kSwitchUnit, own);
-    p.link.no_comm[kSwitchUnit] = 0;
+    decode::unit_answers(p, kSwitchUnit);
     p.link.snapshot_pending = 1;
   }
   take_transceiver_id(p, reply, 'A', 1);

@@ -48,7 +48,7 @@ void decode_unit_id(Program& p, int unit) {
   if (decode::is_error(reply) || reply.size() <= 13) return;
   if (!identification_accepted(p, unit, decode::value(p))) return;
   decode::show_unit_id(p, unit, decode::value(p));
-  p.link.no_comm[unit] = 0;
+  decode::unit_answers(p, unit);
   if (unit == kUnitA) p.link.snapshot_pending = 1;
 }
 

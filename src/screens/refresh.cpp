@@ -39,10 +39,24 @@ bool holds(const char* value, char c) { return std::strchr(value, c) != nullptr;
 
 bool valid_unit(int unit) { return unit >= 0 && unit <= 2; }
 
+// The refresh of the current page for one unit.
+void refresh_on_page(Program& p, int unit) {
+  switch (p.screens.current_screen) {
+    case Screen::Status: refresh_status_values(p, unit); break;
+    case Screen::Preselect: refresh_preselect_values(p, unit); break;
+    case Screen::CommUtil: refresh_comm_values(p, unit); break;
+    default: break;
+  }
+}
+
+// A unit marked "No Communication" shows what it last said: stale values, drawn dim.
+bool stale(const Program& p, int unit) { return valid_unit(unit) && p.link.no_comm[unit] != 0; }
+
 }  // namespace
 
-int value_colour(const Program& p, const RefreshRange& r, const char* value) {
+int value_colour(const Program& p, const RefreshRange& r, const char* value, int unit) {
   const Colours& c = p.core.colours;
+  if (stale(p, unit)) return c.dim_colour;
   switch (r.colour_rule) {
     case ColourRule::Plain:
       return c.*r.colour;
@@ -86,7 +100,7 @@ void refresh_ranges(Program& p, Screen screen, int unit, std::span<const Refresh
         c.write_text(std::string(static_cast<std::size_t>(r.blanks), ' '));
         c.set_text_position(f.row, f.col);
       }
-      c.set_text_colour(value_colour(p, r, f.value));
+      c.set_text_colour(value_colour(p, r, f.value, unit));
       c.write_text(f.value);
       c.write_text(value_suffix(r, f.value));
       f.shown = 1;
@@ -94,6 +108,19 @@ void refresh_ranges(Program& p, Screen screen, int unit, std::span<const Refresh
   }
   c.set_text_colour(p.core.colours.text_colour);
   c.set_text_position(kept.row, kept.col);
+}
+
+void redraw_unit_values(Program& p, int unit) {
+  if (!valid_unit(unit)) return;
+  const Screen screen = p.screens.current_screen;
+  if (!is_field_page(screen)) return;
+  // The pre-select page and the comm/util page of the single set-up have no switch column.
+  if (unit == kSwitchUnit && (screen == Screen::Preselect || !redundant(p))) return;
+  if (unit == kUnitB && !redundant(p)) return;
+  for (int e = 0; e < entries_per_unit(screen); ++e) screen_field(p, screen, unit, e).shown = 0;
+  // A failed acquisition's notice stands over its field until the operator's next key.
+  if (screen == Screen::CommUtil && p.commands.failed_notice_unit == unit) comm_field(p, unit, 3).shown = 1;
+  refresh_on_page(p, unit);
 }
 
 void refresh_status_values(Program& p, int unit) {
@@ -124,10 +151,11 @@ void refresh_preselect_values(Program& p, int unit) {
   const int kept_entry = s.sel_entry;
   s.sel_unit = unit;
   c.set_text_colour(colours.select_colour);
+  const bool dim = stale(p, unit);
   for (int e = 0; e < kPreselectEntries; e += 6) {
     FieldDesc& f = preselect_field(p, unit, e);
     if (f.shown != 0) continue;
-    write_at(p, f.row, f.col, f.value, colours.select_colour);
+    write_at(p, f.row, f.col, f.value, dim ? colours.dim_colour : colours.select_colour);
     f.shown = 1;
   }
   for (int e = 0; e < kPreselectEntries; ++e) {
@@ -138,7 +166,7 @@ void refresh_preselect_values(Program& p, int unit) {
     // The blanking goes by the table of current_screen; this page's own counts apply here
     // whichever page is showing, since only this page's fields are drawn.
     blank_preselect_field(p, unit, e);
-    c.set_text_colour(holds(f.value, '/') ? colours.dim_colour : colours.text_colour);
+    c.set_text_colour(dim || holds(f.value, '/') ? colours.dim_colour : colours.text_colour);
     write_at(p, f.row, f.col, f.value);
     f.shown = 1;
   }
@@ -156,13 +184,7 @@ void restore_selected_field(Program& p) {
 
 void redraw_selected_field(Program& p) {
   selected_field(p).shown = 0;
-  const int unit = p.screens.sel_unit;
-  switch (p.screens.current_screen) {
-    case Screen::Status: refresh_status_values(p, unit); break;
-    case Screen::Preselect: refresh_preselect_values(p, unit); break;
-    case Screen::CommUtil: refresh_comm_values(p, unit); break;
-    default: break;
-  }
+  refresh_on_page(p, p.screens.sel_unit);
 }
 
 }  // namespace zeltra

@@ -19,8 +19,9 @@ struct RefreshRange {
   const char* suffix;
 };
 
-// The colour a value is drawn in under a rule.
-int value_colour(const Program& p, const RefreshRange& r, const char* value);
+// The colour a value is drawn in under a rule (a value of a unit marked "No Communication"
+// is stale and drawn dim whatever the rule).
+int value_colour(const Program& p, const RefreshRange& r, const char* value, int unit);
 // What follows the value under a rule ("" for none).
 const char* value_suffix(const RefreshRange& r, const char* value);
 
@@ -35,6 +36,9 @@ void refresh_comm_values(Program& p, int unit);
 void restore_selected_field(Program& p);
 // Draws the selected field's present text at once by its page's rule.
 void redraw_selected_field(Program& p);
+// Draws every value and fault flag of `unit` on the current page again, now: after the unit
+// was marked "No Communication" (its values then show dim, as stale) or answered again.
+void redraw_unit_values(Program& p, int unit);
 
 // Draws every not-shown field of the ranges (fields taken from the table of `screen`),
 // keeping the text position; writes nothing when every field is shown.

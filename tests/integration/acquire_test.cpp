@@ -19,7 +19,7 @@
 namespace zeltra::integration {
 namespace {
 
-constexpr int kText = kStandardColours.text_colour, kSelect = kStandardColours.select_colour, kAlarm = kStandardColours.alarm_colour;
+constexpr int kText = kStandardColours.text_colour, kSelect = kStandardColours.select_colour, kAlarm = kStandardColours.alarm_colour, kDim = kStandardColours.dim_colour;
 
 using sim::UnitId;
 
@@ -147,10 +147,11 @@ TEST_F(Acquire, SingleTransceiverAt3And9600IsFoundAndPolled) {
   ASSERT_EQ(sent.size(), 12u);
   EXPECT_EQ(sent.back(), "3/PS_");
 
-  expect_text(6, 44, "3  ", kSelect);
-  expect_text(7, 44, "9600", kSelect);
-  expect_text(8, 44, "EV", kSelect);
-  expect_text(10, 46, "NO     ", kSelect);
+  // Found, but still marked "No Communication" until its first poll answers: dim.
+  expect_text(6, 44, "3  ", kDim);
+  expect_text(7, 44, "9600", kDim);
+  expect_text(8, 44, "EV", kDim);
+  expect_text(10, 46, "NO     ", kDim);
   expect_port(9600, Parity::Even, 7);
   EXPECT_EQ(p.core.config.user_br, 0);
   EXPECT_EQ(p.core.config.baud_text, "9600");
@@ -226,11 +227,12 @@ TEST_P(ParityFollowed, ThePortFollowsTheParityTheReplySays) {
   equipment().transceiver(UnitId::A).port.parity = c.unit_parity;
   run_procedure(1, acquire_single_unit);
   EXPECT_EQ(p.core.config.user_ps, c.user_ps);
-  expect_text(8, 44, c.text, kSelect);
+  expect_text(8, 44, c.text, kDim);  // still marked "No Communication"
   expect_port(9600, c.port_parity, c.data_bits);
   EXPECT_EQ(read_file("zeltra.ini"), ini_text(false, 1, 0, c.user_ps));
-  // The unit answers at the new settings.
+  // The unit answers at the new settings, and its values are drawn normally at once.
   EXPECT_FALSE(answered_polls(5 * kSecond).empty());
+  expect_text(8, 44, c.text, kSelect);
 }
 
 INSTANTIATE_TEST_SUITE_P(Acquire, ParityFollowed,
@@ -449,7 +451,7 @@ TEST_F(Acquire, UnableToPollShowsFailedUntilTheNextKey) {
   expect_text(10, 46, "FAILED", kAlarm);
   vp.key_at(vp.elapsed_us(), keys::kDown);
   run_for(kSecond);
-  expect_text(10, 46, "NO     ", kSelect);
+  expect_text(10, 46, "NO     ", kDim);  // Unit A is still silent
 }
 
 TEST_F(Acquire, SilentSwitchUnitEndsThePollWaitInFailed) {

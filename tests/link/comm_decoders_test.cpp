@@ -172,6 +172,7 @@ TEST(CommDecoders, TransceiverAddressIsMirroredToTheSwitchUnitOnAChange) {
 TEST(CommDecoders, DecodedReplyRedrawsItsUnitColumnOnTheCommPage) {
   LinkFixture f(true);
   f.p.screens.current_screen = Screen::CommUtil;
+  for (auto& silent : f.p.link.no_comm) silent = 0;  // answering units: normal colours
   for (auto& field : f.p.screens.comm_fields) field.shown = 1;
   f.platform.console_.set_text_position(10, 20);
 

@@ -124,6 +124,7 @@ TEST(PreselectListing, EmptiedPreselectIsBlankedOnceThenOnlyMarkedShown) {
 TEST(PreselectListing, RedrawsTheUnitColumnOnThePreselectPage) {
   LinkFixture f;
   f.p.screens.current_screen = Screen::Preselect;
+  for (auto& silent : f.p.link.no_comm) silent = 0;  // answering units: normal colours
   for (auto& field : f.p.screens.preselect_fields) field.shown = 1;
   f.p.screens.sel_unit = 1;
   f.p.screens.sel_entry = 6;

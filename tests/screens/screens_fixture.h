@@ -92,6 +92,8 @@ struct ScreenFixture {
     init_field_tables(p);
     init_fault_log(p);
     for (auto& id : p.screens.unit_id_text) std::snprintf(id, sizeof id, "No Communication");
+    // The units answer: a silent unit's values would be drawn dim, as stale.
+    for (auto& silent : p.link.no_comm) silent = 0;
     p.platform.console().set_video_mode(1);
     p.platform.console().set_text_colour(p.core.colours.text_colour);
   }
