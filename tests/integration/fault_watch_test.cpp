@@ -8,11 +8,12 @@
 
 #include "platform/keys.h"
 #include "program_fixture.h"
+#include "screens/colours.h"
 
 namespace zeltra::integration {
 namespace {
 
-constexpr int kAlarm = 12;
+constexpr int kAlarm = kStandardColours.alarm_colour;
 
 enum class Page { Preselect, Comm, Terminal, Keys, FaultLog };
 

@@ -6,11 +6,13 @@
 
 #include "platform/keys.h"
 #include "program_fixture.h"
+#include "screens/colours.h"
 
 namespace zeltra::integration {
 namespace {
 
-constexpr int kText = 15, kSelect = 14, kAlarm = 12, kDim = 7;
+constexpr int kText = kStandardColours.text_colour, kSelect = kStandardColours.select_colour,
+              kDim = kStandardColours.dim_colour;
 
 struct Cell {
   int row, col;
