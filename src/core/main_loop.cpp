@@ -9,6 +9,7 @@
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "state/command_codes.h"
+#include "link/confirmation.h"
 #include "link/frames.h"
 #include "link/reception.h"
 #include "link/replies.h"
@@ -57,6 +58,8 @@ void handle_reply_timeout(Program& p) {
   } else if (is_field_page(screen)) {
     if (p.commands.field_edit_active) {
       note_setting_outcome(p, "NO ANSWER");
+      // A setting that got no answer is not shown as taken.
+      if (p.link.last_command_code == kSettingCommandCode) setting_not_answered(p);
       end_field_edit(p);
     } else {
       mark_silent_unit(p);

@@ -8,6 +8,7 @@
 #include "link/port_settings.h"
 #include "link/reception.h"
 #include "screens/console.h"
+#include "screens/message_line.h"
 #include "screens/notice.h"
 #include "screens/refresh.h"
 #include "screens/selection.h"
@@ -240,6 +241,15 @@ void confirm_setting(Program& p) {
   // A refusal has reported itself already.
   note_setting_outcome(p, "OK");
   load_field(p);
+}
+
+}  // namespace zeltra
+
+namespace zeltra {
+
+void setting_not_answered(Program& p) {
+  restore_selected_field(p);
+  show_message(p, "NO ANSWER " + std::string(label_name(selected_field(p))), p.core.colours.alarm_colour);
 }
 
 }  // namespace zeltra

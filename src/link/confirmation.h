@@ -10,4 +10,9 @@ namespace zeltra {
 // text from before the edit back.
 void confirm_setting(Program& p);
 
+// The setting command got no answer: the selected field shows its text from before the edit
+// again and row 28 says "NO ANSWER <label>" until the next key. Nothing is recorded as a
+// fault; the caller ends the edit.
+void setting_not_answered(Program& p);
+
 }  // namespace zeltra

@@ -61,10 +61,11 @@ void decode_poll_reply(Program& p) {
 void decode_watch_reply(Program& p) {
   if (has_its_form(p)) {
     decode::make_copy(p);
-    const CommandInfo* command = command_info(p.link.last_command_code);
-    if (void (*decode)(Program&) = command ? decoder_of(command->reply) : nullptr) decode(p);
-    // The status page shows the flags; on any other page they wait for it to be drawn.
-    if (p.screens.current_screen == Screen::Status && command) redraw(p, command->redraw);
+    if (const CommandInfo* command = command_info(p.link.last_command_code)) {
+      if (void (*decode)(Program&) = reply_kind_info(command->reply).decode) decode(p);
+      // The status page shows the flags; on any other page they wait for it to be drawn.
+      if (p.screens.current_screen == Screen::Status) redraw(p, command->redraw);
+    }
   }
   p.link.watch_poll_outstanding = false;
   p.link.key_lock = 0;

@@ -23,15 +23,6 @@ constexpr int kFirstFlag[] = {10, 14, 14};
 constexpr int kLastFlag[] = {19, 28, 28};
 constexpr const char* kUnitNames[] = {"SWU", "UNIT A", "UNIT B"};
 
-// The flag's short name as its label shows it ("HPA" of "HPA = ", "UL" of " UL = ").
-std::string_view short_name(const FieldDesc& f) {
-  std::string_view label(f.label);
-  const std::size_t end = label.find(" = ");
-  label = label.substr(0, end);
-  const std::size_t start = label.find_first_not_of(' ');
-  return start == std::string_view::npos ? std::string_view{} : label.substr(start);
-}
-
 std::vector<Standing> standing_faults(Program& p) {
   std::vector<Standing> list;
   const int first_unit = redundant(p) ? kSwitchUnit : kUnitA;
@@ -63,7 +54,7 @@ std::string alarm_line_text(Program& p) {
     std::string item = "FAULT  ";
     item += kUnitNames[s.unit];
     item += ' ';
-    item += short_name(status_field(p, s.unit, s.entry));
+    item += label_name(status_field(p, s.unit, s.entry));
     const std::size_t after = list.size() - i - 1;
     // Room must stay for the count of those that do not fit after this one.
     const std::string more = after == 0 ? "" : std::string(kGap) + "+" + std::to_string(after) + " more";

@@ -58,6 +58,14 @@ std::string_view value_text(const FieldDesc& f) {
   return {f.value, strnlen(f.value, FieldDesc::kValueSize)};
 }
 
+std::string_view label_name(const FieldDesc& f) {
+  std::string_view label(f.label);
+  label = label.substr(0, label.find('='));
+  const std::size_t first = label.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return label.substr(first, label.find_last_not_of(' ') - first + 1);
+}
+
 void set_field_text(FieldDesc& f, std::string_view text) {
   text = fitting(f, text);
   if (!text.empty()) std::memmove(f.value, text.data(), text.size());

@@ -23,6 +23,9 @@ void update_field(FieldDesc& f, std::string_view text);
 void set_field_text(FieldDesc& f, std::string_view text);
 // The field's value text, never past its NUL or the buffer's end.
 std::string_view value_text(const FieldDesc& f);
+// The field's name as its label shows it, without " = " and the blanks before it: "UCF",
+// "UL" (of " UL = "), "Baud Rate".
+std::string_view label_name(const FieldDesc& f);
 
 void invalidate_page(Program& p);
 void clear_fault_marks(Program& p);

@@ -362,3 +362,34 @@ TEST_F(Settings, EnterTwiceGivesTheSecondFrameItsWholeTimeout) {
 
 }  // namespace
 }  // namespace zeltra::integration
+
+namespace zeltra::integration {
+namespace {
+
+// A setting that gets no answer is not shown as taken: the field shows its old value again
+// and row 28 says so until the next key, which does its own work too.
+TEST_F(Settings, ASettingWithNoAnswerShowsTheOldValueAndNoAnswer) {
+  start(true);
+  run_for(20 * kSecond);
+  ASSERT_EQ(text_at(7, 35, 6), "6175.0");
+  key(keys::kHome, 1);
+  vp.type_at(vp.elapsed_us() + kSecond / 10, "\t6200.0");
+  run_for(kSecond);
+  unit_a().silent = true;
+  type("\r", 6);
+  EXPECT_TRUE(sent("2/UCF_6200.0"));
+  EXPECT_EQ(text_at(7, 35, 6), "6175.0");
+  EXPECT_EQ(text_at(28, 1, 14), "NO ANSWER UCF ");
+  EXPECT_EQ(colour_at(28, 1), p.core.colours.alarm_colour);
+  EXPECT_EQ(p.commands.field_edit_active, 0);
+  EXPECT_TRUE(p.screens.fault_log.records.empty());
+  // Polling goes on; the message stays until a key, and the key moves the selection too.
+  run_for(5 * kSecond);
+  EXPECT_EQ(text_at(28, 1, 14), "NO ANSWER UCF ");
+  key(keys::kDown, 1);
+  EXPECT_EQ(text_at(28, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(p.screens.sel_entry, 1);
+}
+
+}  // namespace
+}  // namespace zeltra::integration
