@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string_view>
 #include <utility>
 
 #include "adapters/headless.h"
@@ -318,6 +319,11 @@ SerialService& PosixPlatform::serial() {
 bool PosixPlatform::termination_requested() { return hooks().terminate != 0; }
 
 void PosixPlatform::flush_output() { std::fflush(nullptr); }
+
+bool PosixPlatform::confirm_hazardous() {
+  const char* v = std::getenv("ZELTRA_CONFIRM");
+  return v == nullptr || std::string_view(v) != "0";
+}
 
 void PosixPlatform::bell() {
   if (presenter_) presenter_->bell();

@@ -46,6 +46,7 @@ class PosixPlatform : public Platform {
   bool termination_requested() override;
   void flush_output() override;
   void bell() override;
+  bool confirm_hazardous() override;
   std::string claim_working_folder() override;
   // Held until the display is restored while the terminal presenter draws on the terminal
   // that the error stream goes to: written there, it would break into the picture.

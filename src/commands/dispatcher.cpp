@@ -5,6 +5,7 @@
 #include "commands/acquire.h"
 #include "commands/editing.h"
 #include "commands/key_macros.h"
+#include "commands/safe_edit.h"
 #include "commands/terminal.h"
 #include "link/polls.h"
 #include "platform/keys.h"
@@ -148,7 +149,7 @@ void extended_on_fault_page(Program& p, int scan) {
       clear_selected_fault(p);
       break;
     case keys::kF9:
-      clear_all_faults(p);
+      if (!ask_first(p, Question::ClearFaultLog, "Clear ALL stored fault data")) clear_all_faults(p);
       break;
     case keys::kUp:
       select_newer_fault(p);
@@ -184,7 +185,7 @@ void extended_on_key_page(Program& p, int scan) {
       save_key_macros(p);
       break;
     case keys::kAltC:
-      clear_all_macros(p);
+      if (!ask_first(p, Question::ClearMacros, "Clear ALL key definitions")) clear_all_macros(p);
       break;
     default:
       break;
@@ -271,9 +272,18 @@ void hold_keys_behind_terminal_frame(Program& p, Screen screen_before) {
 
 void dispatch_key(Program& p) {
   const Screen screen_before = p.screens.current_screen;
+  if (key_meant_for_banner(p)) {
+    if (p.platform.read_key() == keys::kExtended) p.platform.read_key();
+    return;
+  }
   message_key_arrived(p);
   clear_acquire_notice(p);
   int code = p.platform.read_key();
+  if (p.commands.question != Question::None) {
+    answer_question(p, code);
+    follow_edit(p, true);
+    return;
+  }
   p.commands.last_key[0] = static_cast<uint8_t>(code);
   if (code == keys::kExtended) {
     code = p.platform.read_key();
@@ -282,6 +292,7 @@ void dispatch_key(Program& p) {
   } else {
     dispatch_character(p, code);
   }
+  follow_edit(p, true);
   hold_keys_behind_terminal_frame(p, screen_before);
 }
 

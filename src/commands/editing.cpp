@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/safe_edit.h"
 #include "commands/settings_cmds.h"
 #include "commands/step_rules.h"
 #include "platform/keys.h"
@@ -191,6 +192,11 @@ void enter_edit(Program& p) {
     return;
   }
   merge_edit(p);
+  if (ask_first(p, Question::SendEdit, edit_question(p))) return;
+  send_merged_edit(p);
+}
+
+void send_merged_edit(Program& p) {
   write_back(p);
   p.link.reply_screen = p.screens.current_screen;
   send_edit(p);

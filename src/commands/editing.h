@@ -21,9 +21,11 @@ void step_value(Program& p);
 void erase_character(Program& p);
 // Esc: ends the edit and shows the field's value again.
 void cancel_edit(Program& p);
-// Enter: with an edit open, the edit is laid over the value, written back and sent; with
-// none, the "ERR" flash.
+// Enter: with an edit open, the edit is laid over the value, written back and sent (a
+// hazardous one asks first, commands/safe_edit.h); with none, the "ERR" flash.
 void enter_edit(Program& p);
+// The edit already laid over the value is written back and sent.
+void send_merged_edit(Program& p);
 
 // A character key (not extended) on pages 1-3.
 void edit_key(Program& p, int code);

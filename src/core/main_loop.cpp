@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "commands/dispatcher.h"
+#include "commands/safe_edit.h"
 #include "core/fault_watch.h"
 #include "core/schedule.h"
 #include "core/outside.h"
@@ -44,6 +45,7 @@ void handle_complete_reply(Program& p) {
   p.core.reply_complete = 0;
   end_field_edit(p);
   p.link.command_outstanding = 0;
+  follow_edit(p, false);
 }
 
 void handle_reply_timeout(Program& p) {
@@ -71,6 +73,7 @@ void handle_reply_timeout(Program& p) {
   cancel_reply_countdown(p);
   p.link.command_outstanding = 0;
   p.link.key_lock = 0;
+  follow_edit(p, false);
 }
 
 // The state the poll schedule moves; a rule that leaves all of it unchanged did nothing.
@@ -127,6 +130,8 @@ PassResult main_loop_pass(Program& p) {
     handle_reply_timeout(p);
     return PassResult::Busy;
   }
+  // An edit left open holds every poll: after a while without a key it is abandoned.
+  if (abandon_idle_edit(p)) return PassResult::Busy;
   const ScheduleMark before = schedule_mark(p);
   if (run_poll_schedule(p) && !(schedule_mark(p) == before)) busy = true;
   return busy ? PassResult::Busy : PassResult::Idle;

@@ -62,6 +62,10 @@ class Platform {
     return {};
   }
 
+  // Whether commands that move traffic, stop a carrier or destroy stored data ask Y/N first
+  // (ZELTRA_CONFIRM=0 turns it off for sites that script the keys).
+  virtual bool confirm_hazardous() { return true; }
+
   // Tells the operator that something needs attention now (a new fault record): the terminal
   // bell, or a flash where there is no bell.
   virtual void bell() {}

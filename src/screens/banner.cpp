@@ -111,7 +111,11 @@ void show_banner(Program& p) {
     idle_to_half_second(p);
   }
   // Only the first code of an extended key is taken, as the wait always did.
-  if (p.platform.key_waiting()) p.platform.read_key();
+  if (p.platform.key_waiting()) {
+    p.platform.read_key();
+  } else {
+    p.screens.banner_timed_out_us = p.platform.monotonic_us();
+  }
 }
 
 }  // namespace zeltra

@@ -41,6 +41,14 @@ inline std::string_view macro_text(const TerminalState& t, int slot) {
   return {m, strnlen(m, kMacroSize - 1)};
 }
 
+// What a question on row 28 waits for a Y to do (a hazardous command, asked before it goes).
+enum class Question : uint8_t {
+  None,
+  SendEdit,       // the edit's setting (Enter on an edit that moves traffic or stops a carrier)
+  ClearFaultLog,  // F9
+  ClearMacros,    // Alt-C
+};
+
 // Operator commands: the last key, the edit copies and the edit state.
 struct CommandState {
   uint8_t last_key[2] = {0, 0};  // code and terminator
@@ -53,6 +61,12 @@ struct CommandState {
   uint8_t edit_hold[3] = {0, 0, 0};
   uint8_t send_handled = 0;
   int8_t failed_notice_unit = -1;  // the unit whose "Acquire Comm?" field shows "FAILED"
+
+  // The safe edit: when the open edit last had a key (monotonic; it is abandoned after 30 s
+  // without one), and whether row 28 shows it.
+  int64_t edit_key_us = 0;
+  bool edit_shown = false;
+  Question question = Question::None;
 
   TerminalState terminal;
 };

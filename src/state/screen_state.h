@@ -109,6 +109,9 @@ struct ScreenState {
 
   MessageLine message;
   AlarmLine alarm;
+  // When the banner closed by itself (monotonic), for the key that comes just too late for
+  // it; -1 when it did not or that moment is over.
+  int64_t banner_timed_out_us = -1;
 };
 
 }  // namespace zeltra

@@ -57,6 +57,8 @@ class VirtualPlatform : public Platform {
   void warn(const std::string& line) override { warnings_.push_back(line); }
   const std::vector<std::string>& warnings() const { return warnings_; }
   void bell() override { ++bells_; }
+  bool confirm_hazardous() override { return confirm_; }
+  void set_confirm_hazardous(bool on) { confirm_ = on; }
 
  private:
   std::vector<std::string> warnings_;
@@ -64,6 +66,7 @@ class VirtualPlatform : public Platform {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   int bells_ = 0;
+  bool confirm_ = true;
 };
 
 }  // namespace zeltra

@@ -72,7 +72,7 @@ TEST(KeyPage, SaveWritesTheFileAndSaysSo) {
 TEST(KeyPage, ClearAllSavesTenNones) {
   TerminalFixture fx;
   std::strcpy(fx.p.commands.terminal.key_macros[4], "<1/ET_");
-  fx.run("{K}{D}{D}{C}");
+  fx.run("{K}{D}{D}{C}y");  // Alt-C asks first
   for (const auto& m : fx.p.commands.terminal.key_macros) EXPECT_STREQ(m, "none");
   std::string ten;
   for (int i = 0; i < 10; ++i) ten += "<Alt>" + std::to_string(i) + " -\t\"none\"\n";

@@ -26,6 +26,9 @@ constexpr int64_t kSecond = 1'000'000;
 
 class ProgramOnTheLine : public ::testing::Test {
  protected:
+  // The suites that send hazardous settings to see what they do answer no question first, as
+  // at a site that scripts its keys (ZELTRA_CONFIRM=0); the questions are tested on their own.
+  ProgramOnTheLine() { vp.set_confirm_hazardous(false); }
   void TearDown() override { vp.attach_peer(nullptr); }
 
   // Writes the settings file and runs start-up (its answer window runs out unanswered).
@@ -36,6 +39,8 @@ class ProgramOnTheLine : public ::testing::Test {
     vp.attach_peer(peer_.get());
     std::ofstream("zeltra.ini") << ini_text(redundant, user_addr, user_br, user_ps);
     ASSERT_EQ(start_up(p), 0);
+    // Keys typed at once come from a script, not from a hand that just missed the banner.
+    if (!keep_banner_grace) p.screens.banner_timed_out_us = -1;
     ASSERT_EQ(p.screens.current_screen, Screen::Status);
   }
 
@@ -110,6 +115,7 @@ class ProgramOnTheLine : public ::testing::Test {
 
   VirtualPlatform vp;
   Program p{vp};
+  bool keep_banner_grace = false;  // true: a key just after start-up is taken as the banner's
 
  private:
   std::unique_ptr<EquipmentLinePeer> peer_;

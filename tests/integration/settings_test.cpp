@@ -333,7 +333,7 @@ TEST_F(Settings, ASettingThatIsNotAnsweredEndsTheEditAtItsTimeout) {
   run_for(5 * kSecond);  // the short time-out is 2 s
   EXPECT_EQ(p.commands.field_edit_active, 0);
   EXPECT_EQ(p.link.command_outstanding, 0);
-  EXPECT_STREQ(status_field(p, 1, 0).value, "6200.0") << "the field keeps the entered text";
+  EXPECT_STREQ(status_field(p, 1, 0).value, "6175.0") << "the field shows its old value again";
   unit_a().silent = false;
   run_for(30 * kSecond);
   EXPECT_EQ(text_at(7, 35, 6), "6175.0") << "polling shows the unit's own value again";

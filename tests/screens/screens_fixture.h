@@ -76,6 +76,8 @@ class ScreenPlatform : public Platform {
   SerialService& serial() override { return serial_; }
   void idle(int64_t deadline_us) override { now_us = deadline_us > now_us ? deadline_us : now_us + 1; }
   bool termination_requested() override { return false; }
+  bool confirm = false;  // the questions before hazardous commands (tested on their own)
+  bool confirm_hazardous() override { return confirm; }
 };
 
 
