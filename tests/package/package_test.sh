@@ -155,6 +155,8 @@ for _ in $(seq 200); do
 done
 [ -n "$seen" ] || fail "no status page: $(cat "$run/screen.txt" 2>/dev/null)"
 
+# A key within 1.5 s after the banner closed by itself is taken as the banner's and dropped.
+sleep 2
 printf '\033[18~' >&3  # F7
 ended() { [ "$(awk '{ print $3 }' "/proc/$zpid/stat" 2>/dev/null || echo gone)" = Z ] ||
   [ ! -e "/proc/$zpid" ]; }
@@ -180,6 +182,7 @@ for _ in $(seq 100); do pane | grep -q 'Use last values' && break; sleep 0.1; do
 tmux -L "$sock" send-keys -t z Enter
 for _ in $(seq 300); do pane | grep -qF 'UNIT A: TRX-4400 SW_2.0' && break; sleep 0.1; done
 pane | grep -qF 'UNIT A: TRX-4400 SW_2.0' || fail "no status page in the terminal: $(pane)"
+sleep 2  # past the banner's grace, as above
 tmux -L "$sock" send-keys -t z F7
 for _ in $(seq 100); do [ -s "$run/term.status" ] && break; sleep 0.1; done
 [ "$(cat "$run/term.status" 2>/dev/null)" = 0 ] ||
