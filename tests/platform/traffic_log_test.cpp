@@ -103,14 +103,17 @@ TEST(TrafficLog, LogThatIsNotAPlainFileIsNeverRotatedAway) {
   ASSERT_GE(reader, 0);
   fcntl(reader, F_SETFL, 0);
   std::size_t got_bytes = 0;
-  std::thread drain([&] {
-    char buf[4096];
-    ssize_t got;
-    while ((got = read(reader, buf, sizeof buf)) > 0) got_bytes += static_cast<std::size_t>(got);
-  });
+  std::thread drain;
   {
     TrafficLog log("traffic.fifo", 200);
     ASSERT_TRUE(log.is_open());
+    // Read only once the log holds the pipe open for writing: before that a read finds no
+    // writer and ends at once, and the log would fill a pipe that nobody drains.
+    drain = std::thread([&] {
+      char buf[4096];
+      ssize_t got;
+      while ((got = read(reader, buf, sizeof buf)) > 0) got_bytes += static_cast<std::size_t>(got);
+    });
     for (int i = 0; i < 50; ++i) log.add(frame(i));
     log.flush();
   }
