@@ -90,10 +90,6 @@ struct ValueEntry {
   std::string_view label_value;
 };
 
-constexpr int kSwitchFaultEntries[] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
-constexpr int kUnitFaultFirst = 14;
-constexpr int kUnitFaultLast = 28;
-
 constexpr ValueEntry kSwitchVoltages[] = {{6, "XVA"}, {7, "XVB"}, {8, "5V"}, {9, "32V"}};
 constexpr ValueEntry kUnitTemperatures[] = {{6, "UCT"}, {7, "DCT"}, {8, "HPT"}};
 constexpr ValueEntry kUnitVoltages[] = {
@@ -194,9 +190,9 @@ class Writer {
         if (v != nullptr) f.sample(with(unit_labels(u), "code", field_name(d)), v);
       };
       if (u == kSwitchUnit) {
-        for (int e : kSwitchFaultEntries) one(e);
+        for (int e = kSwitchFaultEntries.first; e <= kSwitchFaultEntries.last; ++e) one(e);
       } else {
-        for (int e = kUnitFaultFirst; e <= kUnitFaultLast; ++e) one(e);
+        for (int e = kUnitFaultEntries.first; e <= kUnitFaultEntries.last; ++e) one(e);
       }
     }
   }

@@ -249,8 +249,8 @@ void reread_faults(Program& p) {
 void reread_everything(Program& p) {
   // One step before the first: the next advance sends the identification.
   for (int unit = kSwitchUnit; unit <= kUnitB; ++unit) step_of(p, unit) = 0;
-  const auto reset = [&](int unit, int first, int last) {
-    for (int e = first; e <= last; ++e) {
+  const auto reset = [&](int unit, EntryRange faults) {
+    for (int e = faults.first; e <= faults.last; ++e) {
       FieldDesc& f = status_field(p, unit, e);
       if (std::string_view(f.value) == "N/A") {
         set_field_text(f, "XXX");
@@ -258,10 +258,10 @@ void reread_everything(Program& p) {
       }
     }
   };
-  reset(1, 14, 28);
+  reset(kUnitA, kUnitFaultEntries);
   if (p.core.config.redundant_flag) {
-    reset(0, 10, 19);
-    reset(2, 14, 28);
+    reset(kSwitchUnit, kSwitchFaultEntries);
+    reset(kUnitB, kUnitFaultEntries);
   }
 }
 

@@ -138,9 +138,12 @@ void keep_original(Program& p, std::string_view text, int rejected) {
 }  // namespace
 
 const char* fault_text_for(int unit, int entry) {
-  if (unit == kSwitchUnit && entry >= 10 && entry <= 24) return kSwitchTexts[entry - 10];
-  if ((unit == kUnitA || unit == kUnitB) && entry >= 14 && entry <= 28) {
-    return kUnitTexts[entry - 14];
+  if (unit == kSwitchUnit && entry >= kSwitchFaultEntries.first &&
+      entry < kSwitchFaultEntries.first + static_cast<int>(std::size(kSwitchTexts))) {
+    return kSwitchTexts[entry - kSwitchFaultEntries.first];
+  }
+  if ((unit == kUnitA || unit == kUnitB) && kUnitFaultEntries.holds(entry)) {
+    return kUnitTexts[entry - kUnitFaultEntries.first];
   }
   return "";
 }

@@ -52,8 +52,10 @@ void draw_status_labels(Program& p) {
   const TextPos kept = c.get_text_position();
   const Colours& colours = p.core.colours;
   if (redundant(p)) {
-    for (int e = 0; e < 20; ++e)
-      draw_label(p, status_field(p, 0, e), e <= 5 ? colours.select_colour : colours.text_colour);
+    for (int e = 0; e <= kSwitchFaultEntries.last; ++e) {
+      draw_label(p, status_field(p, kSwitchUnit, e),
+                 kSwitchOperatingEntries.holds(e) ? colours.select_colour : colours.text_colour);
+    }
     for (int y : {110, 126, 142, 158}) draw_mark(p, 24, 31, y);
   }
   draw_unit_status_labels(p, 1);

@@ -18,15 +18,22 @@ constexpr auto kText = &Colours::text_colour;
 // The frequency values hold 7 characters, so their range blanks 7 cells: with 6, a shorter
 // value such as "6175.0" would leave the old seventh character standing.
 constexpr RefreshRange kSwitchStatusRanges[] = {
-    {0, 5, 4, ColourRule::NaDim, kSelect, SuffixRule::None, ""},
-    {6, 9, 6, ColourRule::Plain, kText, SuffixRule::Fixed, " V"},
-    {10, 19, 3, ColourRule::Fault, kText, SuffixRule::None, ""},
+    {kSwitchOperatingEntries.first, kSwitchOperatingEntries.last, 4, ColourRule::NaDim, kSelect,
+     SuffixRule::None, ""},
+    {kSwitchMonitorEntries.first, kSwitchMonitorEntries.last, 6, ColourRule::Plain, kText,
+     SuffixRule::Fixed, " V"},
+    {kSwitchFaultEntries.first, kSwitchFaultEntries.last, 3, ColourRule::Fault, kText,
+     SuffixRule::None, ""},
 };
 constexpr RefreshRange kUnitStatusRanges[] = {
-    {0, 5, 7, ColourRule::NaDim, kSelect, SuffixRule::None, ""},
-    {6, 8, 5, ColourRule::NaDim, kText, SuffixRule::Unit, " C"},
-    {9, 13, 6, ColourRule::NaDim, kText, SuffixRule::Unit, " V"},
-    {14, 28, 3, ColourRule::Fault, kText, SuffixRule::None, ""},
+    {kUnitOperatingEntries.first, kUnitOperatingEntries.last, 7, ColourRule::NaDim, kSelect,
+     SuffixRule::None, ""},
+    {kUnitTemperatureEntries.first, kUnitTemperatureEntries.last, 5, ColourRule::NaDim, kText,
+     SuffixRule::Unit, " C"},
+    {kUnitVoltageEntries.first, kUnitVoltageEntries.last, 6, ColourRule::NaDim, kText,
+     SuffixRule::Unit, " V"},
+    {kUnitFaultEntries.first, kUnitFaultEntries.last, 3, ColourRule::Fault, kText,
+     SuffixRule::None, ""},
 };
 constexpr RefreshRange kSwitchCommRanges[] = {
     {0, 4, 5, ColourRule::Plain, kSelect, SuffixRule::None, ""},

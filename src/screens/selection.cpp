@@ -11,7 +11,9 @@ namespace {
 
 // Last selectable entry of a unit and the step between selectable entries, per page.
 int last_entry(Screen screen, int unit) {
-  if (screen == Screen::Status) return 5;
+  if (screen == Screen::Status) {
+    return (unit == kSwitchUnit ? kSwitchOperatingEntries : kUnitOperatingEntries).last;
+  }
   if (screen == Screen::Preselect) return 12;
   return unit == kSwitchUnit ? 4 : 10;
 }

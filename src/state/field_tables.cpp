@@ -28,7 +28,7 @@ void set(FieldDesc& f, const char* label, const char* value, int row, int col, i
 
 void set_filler(FieldDesc& f) { set(f, " ", "X", 0, 0, 1); }
 
-constexpr Entry kSwitchStatus[20] = {
+constexpr Entry kSwitchStatus[kSwitchFaultEntries.last + 1] = {
     {"ULS = ", "X  ", 7, 10, 3},  {"ULM = ", "XXXX", 8, 10, 4}, {"DLS = ", "X  ", 9, 10, 3},
     {"DLM = ", "XXXX", 10, 10, 4}, {"ASA = ", "XXX", 11, 10, 3}, {"ASB = ", "XXX", 12, 10, 3},
     {"XVA = ", "XX.X", 17, 10, 4}, {"XVB = ", "XX.X", 18, 10, 4}, {" 5V = ", "X.X", 19, 10, 4},
@@ -89,7 +89,7 @@ void set_from(FieldDesc& f, const Entry& e, int col_shift) {
 void init_field_tables(Program& p) {
   for (int e = 0; e < kStatusEntries; ++e) {
     FieldDesc& f = status_field(p, 0, e);
-    if (e < 20) {
+    if (e <= kSwitchFaultEntries.last) {
       set_from(f, kSwitchStatus[e], 0);
     } else {
       set_filler(f);

@@ -91,9 +91,11 @@ void invalidate_page(Program& p) {
 }
 
 void clear_fault_marks(Program& p) {
-  for (int e = 10; e <= 19; ++e) status_field(p, 0, e).fault_latched = 0;
-  for (int u = 1; u <= 2; ++u)
-    for (int e = 13; e <= 28; ++e) status_field(p, u, e).fault_latched = 0;
+  for (int e = kSwitchFaultEntries.first; e <= kSwitchFaultEntries.last; ++e)
+    status_field(p, kSwitchUnit, e).fault_latched = 0;
+  for (int u = kUnitA; u <= kUnitB; ++u)
+    for (int e = kUnitFaultEntries.first; e <= kUnitFaultEntries.last; ++e)
+      status_field(p, u, e).fault_latched = 0;
   invalidate_page(p);
 }
 

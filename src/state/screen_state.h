@@ -46,6 +46,24 @@ struct FieldDesc {
 };
 
 constexpr int kStatusEntries = 29;
+
+// Entries of a status table, first to last.
+struct EntryRange {
+  int first;
+  int last;
+  constexpr bool holds(int entry) const { return entry >= first && entry <= last; }
+};
+// The switch unit's status entries: operating values, monitor voltages, fault flags; the
+// entries after them are unused.
+constexpr EntryRange kSwitchOperatingEntries{0, 5};
+constexpr EntryRange kSwitchMonitorEntries{6, 9};
+constexpr EntryRange kSwitchFaultEntries{10, 19};
+// A transceiver's: operating values, monitor temperatures and voltages, fault flags.
+constexpr EntryRange kUnitOperatingEntries{0, 5};
+constexpr EntryRange kUnitTemperatureEntries{6, 8};
+constexpr EntryRange kUnitVoltageEntries{9, 13};
+constexpr EntryRange kUnitFaultEntries{14, 28};
+static_assert(kUnitFaultEntries.last == kStatusEntries - 1);
 constexpr int kPreselectEntries = 18;
 constexpr int kCommEntries = 11;
 constexpr std::size_t kUnitIdSize = 18;  // 17 characters + NUL

@@ -102,7 +102,7 @@ TEST(Faults, EveryTransceiverRowOfUnitB) {
     std::string value = all_clear(5);
     value[static_cast<std::size_t>(row.position)] = static_cast<char>(8 | row.fault_bit);
     reply(f, 12, 2, ">3/PACFS_" + value + "\r]");
-    for (int e = 14; e <= 28; ++e)
+    for (int e = kUnitFaultEntries.first; e <= kUnitFaultEntries.last; ++e)
       EXPECT_EQ(status(f, 2, e), e == row.entry ? "FLT" : "OK ") << row.text << " entry " << e;
     EXPECT_EQ(status(f, 1, row.entry), "XXX");
     ASSERT_EQ(f.p.screens.fault_log.records.size(), 1u) << row.text;
@@ -134,7 +134,7 @@ TEST(Faults, EverySwitchRow) {
     std::string value = all_clear(4);
     value[static_cast<std::size_t>(row.position)] = static_cast<char>(8 | row.fault_bit);
     reply(f, 4, 0, ">1/PACFS_" + value + "\r]");
-    for (int e = 10; e <= 19; ++e)
+    for (int e = kSwitchFaultEntries.first; e <= kSwitchFaultEntries.last; ++e)
       EXPECT_EQ(status(f, 0, e), e == row.entry ? "FLT" : "OK ") << row.text << " entry " << e;
     ASSERT_EQ(f.p.screens.fault_log.records.size(), 1u);
     EXPECT_STREQ(f.p.screens.fault_log.records.front().fault_text, row.text);
@@ -184,7 +184,9 @@ TEST(Faults, StateMachine) {
 TEST(Faults, ErrorAndShortRepliesTouchOnlyWhatIsThere) {
   LinkFixture f;
   decode(f, 8, 1, ">2/PACFS_?5\r]");
-  for (int e = 14; e <= 28; ++e) EXPECT_EQ(status(f, 1, e), "XXX");
+  for (int e = kUnitFaultEntries.first; e <= kUnitFaultEntries.last; ++e) {
+    EXPECT_EQ(status(f, 1, e), "XXX");
+  }
   // Two characters and the frame's end: the CR and ']' count as fault characters (the
   // value is not cut), nothing after them is read.
   decode(f, 8, 1, ">2/PACFS_\x08\x08");

@@ -190,10 +190,12 @@ TEST(FieldRules, ClearFaultMarksClearsFaultFlagsAndInvalidates) {
   mark_all_shown(fx.p);
   for (auto& f : fx.p.screens.status_fields) f.fault_latched = 1;
   clear_fault_marks(fx.p);
-  for (int e = 10; e <= 19; ++e) EXPECT_EQ(status_field(fx.p, 0, e).fault_latched, 0) << e;
-  for (int u = 1; u <= 2; ++u)
-    for (int e = 13; e <= 28; ++e) EXPECT_EQ(status_field(fx.p, u, e).fault_latched, 0);
-  EXPECT_EQ(status_field(fx.p, 1, 5).fault_latched, 1);
+  // Only the fault flags lose their mark.
+  for (int u = kSwitchUnit; u <= kUnitB; ++u) {
+    const EntryRange faults = u == kSwitchUnit ? kSwitchFaultEntries : kUnitFaultEntries;
+    for (int e = 0; e < kStatusEntries; ++e)
+      EXPECT_EQ(status_field(fx.p, u, e).fault_latched, faults.holds(e) ? 0 : 1) << u << "/" << e;
+  }
   for (const auto& f : fx.p.screens.status_fields) EXPECT_EQ(f.shown, 0);
 }
 
