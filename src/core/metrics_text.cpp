@@ -189,11 +189,8 @@ class Writer {
         const char* v = is_text(d, "FLT") ? "1" : is_text(d, "OK") || is_text(d, "OK*") ? "0" : nullptr;
         if (v != nullptr) f.sample(with(unit_labels(u), "code", field_name(d)), v);
       };
-      if (u == kSwitchUnit) {
-        for (int e = kSwitchFaultEntries.first; e <= kSwitchFaultEntries.last; ++e) one(e);
-      } else {
-        for (int e = kUnitFaultEntries.first; e <= kUnitFaultEntries.last; ++e) one(e);
-      }
+      const EntryRange flags = fault_entries(u);
+      for (int e = flags.first; e <= flags.last; ++e) one(e);
     }
   }
 

@@ -30,6 +30,17 @@ constexpr FaultRow kUnitRows[] = {
     {24, 3, 32, 2}, {25, 3, 64, 4}, {26, 4, 16, 1}, {27, 4, 0, 2},  {28, 4, 0, 4},
 };
 
+// One row per fault flag, first to last.
+template <std::size_t N>
+constexpr bool rows_cover(const FaultRow (&rows)[N], EntryRange flags) {
+  if (static_cast<int>(N) != flags.last - flags.first + 1) return false;
+  for (std::size_t i = 0; i < N; ++i)
+    if (rows[i].entry != flags.first + static_cast<int>(i)) return false;
+  return true;
+}
+static_assert(rows_cover(kSwitchRows, kSwitchFaultEntries));
+static_assert(rows_cover(kUnitRows, kUnitFaultEntries));
+
 template <std::size_t N>
 void decode_faults(Program& p, const FaultRow (&rows)[N]) {
   const std::string_view reply = decode::copy(p);

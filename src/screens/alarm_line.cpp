@@ -18,9 +18,6 @@ struct Standing {
   uint32_t order;
 };
 
-// The status entries that are fault flags, per unit.
-constexpr int kFirstFlag[] = {10, 14, 14};
-constexpr int kLastFlag[] = {19, 28, 28};
 constexpr const char* kUnitNames[] = {"SWU", "UNIT A", "UNIT B"};
 
 std::vector<Standing> standing_faults(Program& p) {
@@ -28,7 +25,8 @@ std::vector<Standing> standing_faults(Program& p) {
   const int first_unit = redundant(p) ? kSwitchUnit : kUnitA;
   const int last_unit = redundant(p) ? kUnitB : kUnitA;
   for (int u = first_unit; u <= last_unit; ++u) {
-    for (int e = kFirstFlag[u]; e <= kLastFlag[u]; ++e) {
+    const EntryRange flags = fault_entries(u);
+    for (int e = flags.first; e <= flags.last; ++e) {
       if (value_text(status_field(p, u, e)) != "FLT") continue;
       list.push_back({u, e, p.screens.alarm.fault_order[u * kStatusEntries + e]});
     }

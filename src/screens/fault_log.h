@@ -19,7 +19,7 @@ void save_new_faults(Program& p);
 // fault_count := number of records.
 void count_faults(Program& p);
 
-// Description of a status fault flag (unit 0 entries 10-19, units 1 and 2 entries 14-28);
+// Description of a status fault flag (the entries of fault_entries(unit));
 // an empty text for any other entry.
 const char* fault_text_for(int unit, int entry);
 

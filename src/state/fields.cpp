@@ -90,6 +90,10 @@ void invalidate_page(Program& p) {
   }
 }
 
+EntryRange fault_entries(int unit) {
+  return unit == kSwitchUnit ? kSwitchFaultEntries : kUnitFaultEntries;
+}
+
 void clear_fault_marks(Program& p) {
   for (int e = kSwitchFaultEntries.first; e <= kSwitchFaultEntries.last; ++e)
     status_field(p, kSwitchUnit, e).fault_latched = 0;

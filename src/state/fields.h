@@ -27,6 +27,9 @@ std::string_view value_text(const FieldDesc& f);
 // "UL" (of " UL = "), "Baud Rate".
 std::string_view label_name(const FieldDesc& f);
 
+// The status entries that are the unit's fault flags.
+EntryRange fault_entries(int unit);
+
 void invalidate_page(Program& p);
 void clear_fault_marks(Program& p);
 

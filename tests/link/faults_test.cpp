@@ -190,8 +190,9 @@ TEST(Faults, ErrorAndShortRepliesTouchOnlyWhatIsThere) {
   // Two characters and the frame's end: the CR and ']' count as fault characters (the
   // value is not cut), nothing after them is read.
   decode(f, 8, 1, ">2/PACFS_\x08\x08");
-  for (int e = 14; e <= 19; ++e) EXPECT_EQ(status(f, 1, e), "OK ") << e;
-  for (int e = 20; e <= 28; ++e) EXPECT_EQ(status(f, 1, e), "XXX") << e;
+  const int first_unread = kUnitFaultEntries.first + 6;  // two characters of three flags each
+  for (int e = kUnitFaultEntries.first; e < first_unread; ++e) EXPECT_EQ(status(f, 1, e), "OK ") << e;
+  for (int e = first_unread; e <= kUnitFaultEntries.last; ++e) EXPECT_EQ(status(f, 1, e), "XXX") << e;
   decode(f, 8, 1, ">2/PACFS_");
   EXPECT_EQ(status(f, 1, 20), "XXX");
   EXPECT_TRUE(f.p.screens.fault_log.records.empty());
