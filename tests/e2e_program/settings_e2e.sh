@@ -3,12 +3,19 @@
 # on the status page (the simulator takes it and turns RF off; the page shows the new value
 # and RF OFF), refused by the locked unit ("LOCK") and out of range ("ERR"), then the switch
 # unit's baud rate on the comm/util page (the PC's port follows on the pseudo-terminal,
-# polling goes on, zeltra.ini keeps the new rate).
+# polling goes on, zeltra.ini keeps the new rate); the uplink switch asks Y/N first, and
+# with ZELTRA_CONFIRM=0 it does not.
 # Arguments: the two binaries.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 how=settings zeltra="$(realpath "$1")" sim="$(realpath "$2")"
 . "$(dirname "$0")/e2e_lib.sh"
+
+# Row 28 clears once the question or the edit has ended.
+row28_blank() {
+  for _ in $(seq 50); do [ -z "$(at 28 1 80 | tr -d ' ')" ] && return 0; sleep 0.1; done
+  fail "row 28 still shows: $(at 28 1 80)"
+}
 
 start_sim
 start_zeltra
@@ -76,6 +83,37 @@ keys F1
 order "set A DCF 3950.0"
 wait_at 10 29 "DCF = 3950.0" 25
 
+# A hazardous command asks first on row 28: N sends nothing, Y sends it.
+keys Home
+keys Space
+keys Enter
+wait_at 28 1 "Uplink switch to B? Y/N" 5
+keys n
+row28_blank
+sleep 1
+! grep -q '>1/ULS_B' "$work/sim.log" || fail "ULS_B went out after N"
+keys Home
+keys Space
+keys Enter
+wait_at 28 1 "Uplink switch to B? Y/N" 5
+keys y
+for _ in $(seq 50); do grep -q '>1/ULS_B' "$work/sim.log" && break; sleep 0.1; done
+grep -q '>1/ULS_B' "$work/sim.log" || fail "ULS_B did not go out after Y: $(tail -5 "$work/sim.log")"
+wait_at 7 4 "ULS = B" 20
+
+keys F7
+expect_orderly_end
+
+# ZELTRA_CONFIRM=0 from the environment: the same command goes at once, with no question.
+run_in_tmux "ZELTRA_CONFIRM=0 ZELTRA_COM1=\"$work/tty\" ZELTRA_DISPLAY=terminal \"$zeltra\""
+start_to_status_page
+wait_at 7 4 "ULS = B" 20
+keys Home
+keys Space
+keys Enter
+for _ in $(seq 50); do grep -q '>1/ULS_A' "$work/sim.log" && break; sleep 0.1; done
+grep -q '>1/ULS_A' "$work/sim.log" || fail "ULS_A did not go out at once: $(tail -5 "$work/sim.log")"
+row28_blank
 keys F7
 expect_orderly_end
 echo "ok: $how"

@@ -15,7 +15,7 @@
 namespace zeltra::golden {
 namespace {
 
-enum class Page { Banner, Status, Preselect, Comm, FaultLog, Terminal, Keys };
+enum class Page { Banner, Status, Preselect, Comm, CommAlarm, FaultLog, Terminal, Keys };
 
 struct Shot {
   const char* name;
@@ -33,6 +33,7 @@ const Shot kShots[] = {
     {"preselect_single", Page::Preselect, false},
     {"comm_redundant", Page::Comm, true},
     {"comm_single", Page::Comm, false},
+    {"comm_alarm_redundant", Page::CommAlarm, true},
     {"fault_log_redundant", Page::FaultLog, true},
     {"fault_log_single", Page::FaultLog, false},
     {"terminal_redundant", Page::Terminal, true},
@@ -64,6 +65,18 @@ class GoldenScreens : public integration::ProgramOnTheLine,
         return;
       case Page::Comm:
         press(keys::kF3);
+        return;
+      case Page::CommAlarm:
+        // Rows 28 and 29 in use: two faults read by the fault watch while the comm/util page
+        // is up (the newest first on the alarm line), and an edit open on the page.
+        press(keys::kF3);
+        equipment().transceiver(sim::UnitId::B).faults.set_fault(5, true);  // HPA
+        run_for(15 * kSecond);
+        equipment().transceiver(sim::UnitId::A).faults.set_fault(6, true);  // LNA
+        run_for(15 * kSecond);
+        vp.key_at(vp.elapsed_us(), keys::kHome);
+        vp.type_at(vp.elapsed_us() + kSecond / 10, "4");
+        run_for(kSecond);
         return;
       case Page::FaultLog:
         // An uplink fault on Unit A that comes and goes: its record, and in the redundant
