@@ -10,16 +10,25 @@ namespace zeltra {
 
 namespace {
 
-// The answering unit whose faults have waited longest, if it has waited the interval; -1 none.
+// When the watch last asked the unit: for its faults, or, while it is silent, for its
+// identification.
+int64_t last_asked(const Program& p, int unit) {
+  return p.link.no_comm[unit] ? p.link.identity_asked_us[unit] : p.link.faults_read_us[unit];
+}
+
+// The unit that has waited longest, if it has waited the interval; -1 none. A silent unit
+// waits for the watch only on a page without polls of its own: the pre-select and comm/util
+// pages ask for its identification themselves.
 int most_overdue_unit(Program& p) {
   const int64_t now = p.platform.monotonic_us();
+  const bool own_polls = is_field_page(p.screens.current_screen);
   const int first = redundant(p) ? kSwitchUnit : kUnitA;
   const int last = redundant(p) ? kUnitB : kUnitA;
   int due = -1;
   for (int u = first; u <= last; ++u) {
-    if (p.link.no_comm[u]) continue;
-    if (now - p.link.faults_read_us[u] < p.core.fault_watch_interval_us) continue;
-    if (due < 0 || p.link.faults_read_us[u] < p.link.faults_read_us[due]) due = u;
+    if (p.link.no_comm[u] && own_polls) continue;
+    if (now - last_asked(p, u) < p.core.fault_watch_interval_us) continue;
+    if (due < 0 || last_asked(p, u) < last_asked(p, due)) due = u;
   }
   return due;
 }
@@ -31,7 +40,11 @@ bool run_fault_watch(Program& p) {
   if (screen == Screen::None || screen == Screen::Status) return false;
   const int unit = most_overdue_unit(p);
   if (unit < 0) return false;
-  watch_unit_faults(p, unit);
+  if (p.link.no_comm[unit]) {
+    watch_unit_identity(p, unit);
+  } else {
+    watch_unit_faults(p, unit);
+  }
   return true;
 }
 

@@ -11,7 +11,10 @@ namespace zeltra {
 // once a cycle, so there the watch stays out. Elsewhere an answering unit whose faults were
 // last asked for fault_watch_interval_us (10 s) ago or more gets one PACFS_ between the page's
 // own polls (the most overdue unit first): its reads then stand at most the interval plus the
-// exchanges that may be running apart (under 15 s at 9600 baud).
+// exchanges that may be running apart (under 15 s at 9600 baud). On the pages without polls
+// of their own (terminal, keys, fault log) a silent unit is asked for its identification
+// once an interval instead, so that one lost reply does not end its watch for as long as
+// the operator stays there.
 
 // Sends the watch's next poll when one is due; false when none is. The caller has checked
 // that no command is outstanding and no edit is open (an acquisition runs outside the loop).
@@ -21,8 +24,7 @@ bool run_fault_watch(Program& p);
 // once.
 void take_watch_reply(Program& p);
 
-// The watch poll got no answer: the unit is marked silent (no longer watched until a page's
-// own sequence finds it again); the page's schedule is not moved.
+// The watch poll got no answer: the unit is marked silent; the page's schedule is not moved.
 void watch_poll_timed_out(Program& p);
 
 }  // namespace zeltra

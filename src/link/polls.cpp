@@ -286,6 +286,14 @@ void watch_unit_faults(Program& p, int unit) {
   p.link.watch_poll_outstanding = true;
 }
 
+void watch_unit_identity(Program& p, int unit) {
+  start_call(p, p.screens.current_screen);
+  p.core.polled_unit = static_cast<uint8_t>(unit);
+  p.link.identity_asked_us[unit] = p.platform.monotonic_us();
+  send(p, unit, "ET_");
+  p.link.watch_poll_outstanding = true;
+}
+
 void restart_poll_cycle(Program& p) {
   p.link.switch_step = 1;
   p.link.unit_a_step = 1;

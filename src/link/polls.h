@@ -24,6 +24,10 @@ void reread_operating_status(Program& p);
 // decode_watch_reply, its time-out marks the unit silent and nothing else.
 void watch_unit_faults(Program& p, int unit);
 
+// The same for a silent unit on a page without polls of its own: its identification (ET_),
+// whose acceptance ends its "No Communication" mark, so that its faults are watched again.
+void watch_unit_identity(Program& p, int unit);
+
 // Restarts the poll cycle from the switch slot (going to screen 1, 2 or 3).
 void restart_poll_cycle(Program& p);
 

@@ -51,6 +51,7 @@ void draw_unit_header_line(Program& p) {
 }
 
 void show_unit_id(Program& p, int unit) {
+  if (!is_field_page(p.screens.current_screen)) return;  // the page is drawn with it later
   Console& c = con(p);
   const TextPos saved = c.get_text_position();
   c.set_text_position(geometry::kHeaderRow, geometry::kUnitIdCol[unit]);

@@ -35,9 +35,10 @@ struct LinkState {
   std::string identification_candidate[3];
 
   // The fault watch: when each unit's fault status was last asked for (monotonic), by any
-  // page or the watch, and whether the command outstanding is the watch's (its reply is
-  // decoded on any page).
+  // page or the watch, when the watch last asked a silent unit for its identification, and
+  // whether the command outstanding is the watch's (its reply is decoded on any page).
   int64_t faults_read_us[3] = {0, 0, 0};
+  int64_t identity_asked_us[3] = {0, 0, 0};
   bool watch_poll_outstanding = false;
 
   // Poll sequence state.

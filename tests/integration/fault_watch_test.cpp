@@ -190,18 +190,39 @@ TEST_F(FaultWatch, NoWatchPollWhileAnEditIsOpen) {
   EXPECT_TRUE(frames(mark).empty());
 }
 
-TEST_F(FaultWatch, AUnitSilentToTheWatchIsMarkedAndNoLongerWatched) {
+TEST_F(FaultWatch, AUnitSilentToTheWatchIsAskedForItsIdentityAndWatchedAgainOnceItAnswers) {
   start(true);
   run_for(20 * kSecond);
   go_to(Page::Terminal);
+  const std::string typing = text_at(4, 1, 80);
   equipment().transceiver(sim::UnitId::B).silent = true;
   run_for(30 * kSecond);
   EXPECT_EQ(p.link.no_comm[kUnitB], 1);
   EXPECT_STREQ(p.screens.unit_id_text[kUnitB], "No Communication ");
   EXPECT_EQ(p.link.no_comm[kUnitA], 0);
-  const std::size_t mark = frames().size();
+
+  // While it is silent, only its identification is asked for, once an interval.
+  std::size_t mark = frames().size();
   run_for(30 * kSecond);
-  for (const std::string& f : frames(mark)) EXPECT_EQ(f.find("3/"), std::string::npos) << f;
+  int asked = 0;
+  for (const std::string& f : frames(mark)) {
+    if (f.rfind("3/", 0) != 0) continue;
+    EXPECT_EQ(f, "3/ET_");
+    ++asked;
+  }
+  EXPECT_GE(asked, 2);
+  EXPECT_LE(asked, 3);
+
+  // A fault that came during the silence is read and recorded soon after the unit answers.
+  equipment().transceiver(sim::UnitId::B).faults.set_fault(5, true);  // HPA
+  equipment().transceiver(sim::UnitId::B).silent = false;
+  run_for(25 * kSecond);
+  EXPECT_EQ(p.link.no_comm[kUnitB], 0);
+  ASSERT_EQ(p.screens.fault_log.records.size(), 1u);
+  EXPECT_STREQ(p.screens.fault_log.records.front().equipment, "Unit B");
+  EXPECT_EQ(text_at(29, 1, 18), "FAULT  UNIT B HPA ");
+  EXPECT_EQ(text_at(4, 1, 80), typing) << "nothing of it shows in the typing window";
+  EXPECT_EQ(text_at(2, 1, 80).find("TRX-4400"), std::string::npos) << "no header on the terminal page";
 }
 
 }  // namespace
