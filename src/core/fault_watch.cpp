@@ -1,6 +1,7 @@
 #include "core/fault_watch.h"
 
 #include "core/schedule.h"
+#include "link/fault_reports.h"
 #include "link/polls.h"
 #include "link/replies.h"
 #include "screens/fault_page.h"
@@ -37,7 +38,14 @@ int most_overdue_unit(Program& p) {
 
 bool run_fault_watch(Program& p) {
   const Screen screen = p.screens.current_screen;
-  if (screen == Screen::None || screen == Screen::Status) return false;
+  if (screen == Screen::None) return false;
+  const int confirming = unit_to_confirm_faults(p);
+  if (confirming >= 0) {
+    watch_unit_faults(p, confirming);
+    fault_confirmation_sent(p, confirming);
+    return true;
+  }
+  if (screen == Screen::Status) return false;
   const int unit = most_overdue_unit(p);
   if (unit < 0) return false;
   if (p.link.no_comm[unit]) {

@@ -15,6 +15,9 @@ namespace zeltra {
 // of their own (terminal, keys, fault log) a silent unit is asked for its identification
 // once an interval instead, so that one lost reply does not end its watch for as long as
 // the operator stays there.
+// A new fault is taken from two replies in a row (link/fault_reports.h): on every page, the
+// status page too, a unit whose fault waits for its second reply has its faults read again
+// at once, and the record keeps the moment of the first.
 
 // Sends the watch's next poll when one is due; false when none is. The caller has checked
 // that no command is outstanding and no edit is open (an acquisition runs outside the loop).

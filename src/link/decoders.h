@@ -32,7 +32,9 @@ void decode_lfe(Program& p);
 void decode_lpe(Program& p);
 void decode_xfe(Program& p);
 
-// The fault flag state machine on status entry `entry` of polled_unit.
+// The fault flag state machine on status entry `entry` of polled_unit. A fault that turns
+// the flag to "FLT" is recorded with the moment it was first read (now without one).
+void report_fault(Program& p, int entry, const DateTime& first_read);
 void report_fault(Program& p, int entry);
 void report_na(Program& p, int entry);
 void report_clear(Program& p, int entry);

@@ -1,8 +1,10 @@
+#include <optional>
 #include <string_view>
 
 #include "link/conversions.h"
 #include "link/decode_support.h"
 #include "link/decoders.h"
+#include "link/fault_reports.h"
 #include "link/reply_forms.h"
 #include "screens/alarm_line.h"
 #include "screens/fault_log.h"
@@ -48,13 +50,20 @@ void decode_faults(Program& p, const FaultRow (&rows)[N]) {
   // The fault characters are read as they stand, not cut at the CR; a character past the
   // end of the reply is absent and leaves its flags alone.
   const std::string_view v = reply_tail_of(reply);
+  const int unit = p.core.polled_unit;
   for (const FaultRow& row : rows) {
     if (!decode::has(v, row.position)) continue;
     const int bits = static_cast<unsigned char>(v[row.position]);
-    if (row.na_bit && (bits & row.na_bit)) {
+    const bool na = row.na_bit && (bits & row.na_bit);
+    if (!na && (bits & row.fault_bit)) {
+      // A new fault is taken from two replies in a row; the first one only waits.
+      if (const std::optional<DateTime> first_read = fault_confirmed(p, unit, row.entry))
+        report_fault(p, row.entry, *first_read);
+      continue;
+    }
+    forget_fault_report(p, unit, row.entry);
+    if (na) {
       report_na(p, row.entry);
-    } else if (bits & row.fault_bit) {
-      report_fault(p, row.entry);
     } else {
       report_clear(p, row.entry);
     }
@@ -101,7 +110,7 @@ void report_na(Program& p, int entry) {
   }
 }
 
-void report_fault(Program& p, int entry) {
+void report_fault(Program& p, int entry, const DateTime& first_read) {
   FieldDesc& f = flag(p, entry);
   if (std::string_view(f.value) == "FLT") {
     f.shown = 1;
@@ -110,9 +119,11 @@ void report_fault(Program& p, int entry) {
   set_flag(f, "FLT");
   f.fault_latched = 1;
   fault_now_standing(p, p.core.polled_unit, entry);
-  add_fault(p, entry);
+  add_fault(p, entry, first_read);
   p.platform.bell();
 }
+
+void report_fault(Program& p, int entry) { report_fault(p, entry, p.platform.now()); }
 
 void report_clear(Program& p, int entry) {
   FieldDesc& f = flag(p, entry);

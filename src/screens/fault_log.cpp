@@ -232,13 +232,12 @@ void save_new_faults(Program& p) {
   save_fault_log(p);
 }
 
-void add_fault(Program& p, int entry) {
+void add_fault(Program& p, int entry, const DateTime& first_read) {
   FaultLog& log = p.screens.fault_log;
   const int unit = p.core.polled_unit;
   FaultRecord r;
-  const DateTime t = p.platform.now();
-  copy_cut(r.date, date_text(t));
-  copy_cut(r.time, time_text(t));
+  copy_cut(r.date, date_text(first_read));
+  copy_cut(r.time, time_text(first_read));
   if (const CommandInfo* command = command_info(p.link.last_command_code)) {
     copy_cut(r.equipment, command->log_name);
   }
@@ -251,5 +250,7 @@ void add_fault(Program& p, int entry) {
   ++log.unsaved;
   note_fault_recorded(p, unit, entry, r.fault_text);
 }
+
+void add_fault(Program& p, int entry) { add_fault(p, entry, p.platform.now()); }
 
 }  // namespace zeltra

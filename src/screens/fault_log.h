@@ -30,7 +30,9 @@ FaultRecord parse_fault_line(const char* line);
 }  // namespace zeltra
 
 namespace zeltra {
-// Adds a fault record for status entry `entry` of polled_unit after the selected entry;
+// Adds a fault record for status entry `entry` of polled_unit after the selected entry,
+// stamped with `first_read` (when the fault was first read; now without it);
 // save_new_faults writes it.
+void add_fault(Program& p, int entry, const DateTime& first_read);
 void add_fault(Program& p, int entry);
 }  // namespace zeltra

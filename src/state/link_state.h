@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "platform/clock.h"
 #include "state/screen_state.h"
 
 namespace zeltra {
@@ -11,6 +13,13 @@ namespace zeltra {
 // it holds a whole reply.
 constexpr std::size_t kTxBufferSize = 176;
 constexpr std::size_t kReplyValueSize = 176;
+
+// A fault that one reply reported for a flag that does not show it, waiting for the next
+// reply to agree, and when it was first read.
+struct WaitingFault {
+  bool waiting = false;
+  DateTime first_read;
+};
 
 // The equipment link: frames, poll sequences, reply dispatch and decoding.
 struct LinkState {
@@ -57,6 +66,10 @@ struct LinkState {
   // Per unit: a new address one reply reported, waiting for a second report to agree
   // (empty: none). Up to three digits.
   char reported_address[3][4] = {};
+  // Per status flag (unit * kStatusEntries + entry): a fault waiting for its second reply;
+  // per unit, how many more times its faults are asked for at once to settle one.
+  std::array<WaitingFault, 3 * kStatusEntries> waiting_faults{};
+  uint8_t fault_rereads_left[3] = {0, 0, 0};
   uint8_t unit_locked[3] = {0, 0, 0};
   uint8_t preselect_programmed[2][3] = {};  // [Unit A, Unit B][pre-select 1..3]
 };

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/keys.h"
 #include "program_fixture.h"
 #include "screens/colours.h"
+#include "state/fields.h"
 
 namespace zeltra::integration {
 namespace {
@@ -223,6 +225,72 @@ TEST_F(FaultWatch, AUnitSilentToTheWatchIsAskedForItsIdentityAndWatchedAgainOnce
   EXPECT_EQ(text_at(29, 1, 18), "FAULT  UNIT B HPA ");
   EXPECT_EQ(text_at(4, 1, 80), typing) << "nothing of it shows in the typing window";
   EXPECT_EQ(text_at(2, 1, 80).find("TRX-4400"), std::string::npos) << "no header on the terminal page";
+}
+
+// A fault character that the line changed into another well-formed one: the restart bit
+// set in the first fault character of one fault reply of Unit A.
+OneGarbledByte one_garbled_fault() {
+  return OneGarbledByte(sim::Setup::Redundant, [](const std::string& reply, uint8_t& byte) {
+    if (reply != ">2/PACFS_") return false;
+    byte ^= 1;
+    return true;
+  });
+}
+
+// On the status page: the garbled reply makes no record, rings no bell and puts nothing on
+// the alarm line; Unit A's faults are asked for again at once, and that reply settles it.
+TEST_F(FaultWatch, OneGarbledFaultCharacterMakesNoRecord) {
+  OneGarbledByte line = one_garbled_fault();
+  vp.attach_peer(&line);
+  std::ofstream("zeltra.ini") << ini_text(true, 1, 0, 0);
+  ASSERT_EQ(start_up(p), 0);
+  run_for(20 * kSecond);
+  const std::size_t mark = line.frames_received().size();
+  line.armed = true;
+  run_for(30 * kSecond);
+  ASSERT_EQ(line.garbled, 1);
+  EXPECT_TRUE(p.screens.fault_log.records.empty());
+  EXPECT_EQ(vp.bells(), 0);
+  EXPECT_EQ(text_at(29, 1, 80), std::string(80, ' '));
+  EXPECT_STREQ(status_field(p, kUnitA, 14).value, "OK ");  // "RST = "
+  std::vector<std::string> sent;
+  for (std::size_t i = mark; i < line.frames_received().size(); ++i) sent.push_back(line.frames_received()[i]);
+  const auto first = std::find(sent.begin(), sent.end(), "<2/PACFS_");
+  ASSERT_NE(first, sent.end());
+  ASSERT_NE(first + 1, sent.end());
+  EXPECT_EQ(*(first + 1), "<2/PACFS_");
+  // One re-read: the cycle goes on as before.
+  if (first + 2 != sent.end()) {
+    EXPECT_EQ(*(first + 2), "<3/PACOS_");
+  }
+}
+
+// A real fault that stands for one status-page cycle only (12 s) is recorded, stamped with
+// the moment its first reply was read, and rings once.
+TEST_F(FaultWatch, AFaultStandingForOneStatusCycleIsRecordedWhenFirstRead) {
+  start(true);
+  run_for(20 * kSecond);
+  auto& faults = equipment().transceiver(sim::UnitId::A).faults;
+  faults.set_fault(6, true);  // LNA
+  const int64_t onset = vp.elapsed_us();
+  const std::size_t mark = frames().size();
+  int64_t first_read = -1;
+  run_until(onset + 12 * kSecond, [&] {
+    if (first_read < 0 && !p.link.command_outstanding && frames().size() > mark) {
+      for (const std::string& f : frames(mark))
+        if (f == "2/PACFS_") first_read = vp.elapsed_us();
+    }
+  });
+  faults.set_fault(6, false);
+  ASSERT_GE(first_read, 0);
+  run_for(15 * kSecond);
+  ASSERT_EQ(p.screens.fault_log.records.size(), 1u);
+  const FaultRecord& r = p.screens.fault_log.records.front();
+  EXPECT_STREQ(r.equipment, "Unit A");
+  EXPECT_EQ(std::string(r.fault_text).substr(0, 3), "LNA");
+  EXPECT_EQ(seconds_of(r.time), seconds_of_day(first_read)) << r.time;
+  EXPECT_EQ(vp.bells(), 1);
+  EXPECT_STREQ(status_field(p, kUnitA, 20).value, "OK*");
 }
 
 }  // namespace

@@ -155,32 +155,19 @@ namespace {
 
 // The switch unit's operating-status reply carries the transceivers' addresses as two hex
 // digits each, with nothing to check them by. This line changes Unit A's pair of one such
-// reply from "02" to "03", the address of Unit B.
-class OneGarbledRecord : public EquipmentLinePeer {
- public:
-  using EquipmentLinePeer::EquipmentLinePeer;
-  bool take_byte(int64_t now_us, LineByte& out) override {
-    if (!EquipmentLinePeer::take_byte(now_us, out)) return false;
-    if (out.byte == '>') reply_.clear();
-    // ">1/PACOS_", the selections' pair, then Unit A's pair: its second digit.
-    if (armed && reply_.size() == 12 && reply_.rfind(">1/PACOS_", 0) == 0 && out.byte == '2') {
-      out.byte = '3';
-      armed = false;
-      ++garbled;
-    }
-    reply_ += static_cast<char>(out.byte);
+// reply from "02" to "03", the address of Unit B (after ">1/PACOS_" and the selections'
+// pair, the second digit of Unit A's pair).
+OneGarbledByte one_garbled_record() {
+  return OneGarbledByte(sim::Setup::Redundant, [](const std::string& reply, uint8_t& byte) {
+    if (reply.size() != 12 || reply.rfind(">1/PACOS_", 0) != 0 || byte != '2') return false;
+    byte = '3';
     return true;
-  }
-  bool armed = false;
-  int garbled = 0;
-
- private:
-  std::string reply_;
-};
+  });
+}
 
 class GarbledRecord : public ProgramOnTheLine {
  protected:
-  void start_on(OneGarbledRecord& line) {
+  void start_on(OneGarbledByte& line) {
     vp.attach_peer(&line);
     std::ofstream("zeltra.ini") << ini_text(true, 1, 0, 0);
     ASSERT_EQ(start_up(p), 0);
@@ -190,7 +177,7 @@ class GarbledRecord : public ProgramOnTheLine {
 // One garbled record, and at once the operator sets Unit A's up-converter frequency: the
 // setting and every poll still go to Unit A's address; the next record is right again.
 TEST_F(GarbledRecord, OneGarbledAddressSendsNoSettingAndNoPollElsewhere) {
-  OneGarbledRecord line(sim::Setup::Redundant);
+  OneGarbledByte line = one_garbled_record();
   start_on(line);
   run_for(20 * kSecond);
   const std::size_t mark = line.frames_received().size();
@@ -221,7 +208,7 @@ TEST_F(GarbledRecord, OneGarbledAddressSendsNoSettingAndNoPollElsewhere) {
 // Unit A really moves to address 5 (set on the unit itself): the switch unit reports it in
 // two records in a row, and from then on Unit A is polled at 5 and answers again.
 TEST_F(GarbledRecord, ARealAddressChangeIsTakenFromTwoRecords) {
-  OneGarbledRecord line(sim::Setup::Redundant);
+  OneGarbledByte line = one_garbled_record();
   start_on(line);
   run_for(20 * kSecond);
   line.equipment().transceiver(sim::UnitId::A).address = 5;

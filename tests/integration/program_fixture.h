@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/main_loop.h"
@@ -23,6 +25,31 @@
 namespace zeltra::integration {
 
 constexpr int64_t kSecond = 1'000'000;
+
+// A line that changes one byte of the equipment's replies, once each time it is armed:
+// `change` sees the reply so far (from its ">") and the byte about to go, and returns true
+// when it changed the byte.
+class OneGarbledByte : public EquipmentLinePeer {
+ public:
+  using Change = std::function<bool(const std::string& reply, uint8_t& byte)>;
+  OneGarbledByte(sim::Setup setup, Change change) : EquipmentLinePeer(setup), change_(std::move(change)) {}
+  bool take_byte(int64_t now_us, LineByte& out) override {
+    if (!EquipmentLinePeer::take_byte(now_us, out)) return false;
+    if (out.byte == '>') reply_.clear();
+    if (armed && change_(reply_, out.byte)) {
+      armed = false;
+      ++garbled;
+    }
+    reply_ += static_cast<char>(out.byte);
+    return true;
+  }
+  bool armed = false;
+  int garbled = 0;
+
+ private:
+  Change change_;
+  std::string reply_;
+};
 
 class ProgramOnTheLine : public ::testing::Test {
  protected:

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "decode_helpers.h"
 #include "link/decoders.h"
+#include "screens/alarm_line.h"
 
 namespace zeltra {
 namespace {
@@ -27,6 +30,11 @@ std::string file_text(const char* name) {
 TEST(Faults, SwitchFaultLoggedOnceThenOkStarThenOk) {
   LinkFixture f;
   const std::string fault = ">1/PACFS_A\x08\x08\x08\r]";
+  decode(f, 4, 0, fault);
+  // One reply only makes the fault wait for the next.
+  EXPECT_EQ(status(f, 0, 10), "XXX");
+  EXPECT_TRUE(f.p.screens.fault_log.records.empty());
+  f.platform.clock.second = 2;
   decode(f, 4, 0, fault);
   EXPECT_EQ(status(f, 0, 10), "FLT");
   EXPECT_EQ(status(f, 0, 11), "OK ");
@@ -56,6 +64,7 @@ TEST(Faults, SwitchFaultLoggedOnceThenOkStarThenOk) {
 
   // Back to the fault: a new record.
   decode(f, 4, 0, fault);
+  decode(f, 4, 0, fault);
   EXPECT_EQ(f.p.screens.fault_log.records.size(), 2u);
 }
 
@@ -68,7 +77,7 @@ TEST(Faults, NotAvailableBitWinsOverTheFaultBit) {
   // A clear report keeps N/A; only a fault replaces it.
   decode(f, 8, 1, ">2/PACFS_" + all_clear(5) + "\r]");
   EXPECT_EQ(status(f, 1, 19), "N/A");
-  decode(f, 8, 1, std::string(">2/PACFS_\x08") + char(8 | 4) + "\x08\x08\x08\r]");
+  for (int i = 0; i < 2; ++i) decode(f, 8, 1, std::string(">2/PACFS_\x08") + char(8 | 4) + "\x08\x08\x08\r]");
   EXPECT_EQ(status(f, 1, 19), "FLT");
   EXPECT_EQ(f.p.screens.fault_log.records.size(), 1u);
 }
@@ -101,7 +110,7 @@ TEST(Faults, EveryTransceiverRowOfUnitB) {
     LinkFixture f;
     std::string value = all_clear(5);
     value[static_cast<std::size_t>(row.position)] = static_cast<char>(8 | row.fault_bit);
-    reply(f, 12, 2, ">3/PACFS_" + value + "\r]");
+    for (int i = 0; i < 2; ++i) reply(f, 12, 2, ">3/PACFS_" + value + "\r]");
     for (int e = kUnitFaultEntries.first; e <= kUnitFaultEntries.last; ++e)
       EXPECT_EQ(status(f, 2, e), e == row.entry ? "FLT" : "OK ") << row.text << " entry " << e;
     EXPECT_EQ(status(f, 1, row.entry), "XXX");
@@ -133,11 +142,57 @@ TEST(Faults, EverySwitchRow) {
     LinkFixture f;
     std::string value = all_clear(4);
     value[static_cast<std::size_t>(row.position)] = static_cast<char>(8 | row.fault_bit);
-    reply(f, 4, 0, ">1/PACFS_" + value + "\r]");
+    for (int i = 0; i < 2; ++i) reply(f, 4, 0, ">1/PACFS_" + value + "\r]");
     for (int e = kSwitchFaultEntries.first; e <= kSwitchFaultEntries.last; ++e)
       EXPECT_EQ(status(f, 0, e), e == row.entry ? "FLT" : "OK ") << row.text << " entry " << e;
     ASSERT_EQ(f.p.screens.fault_log.records.size(), 1u);
     EXPECT_STREQ(f.p.screens.fault_log.records.front().fault_text, row.text);
+  }
+}
+
+// The line has no checksum: a fault is taken only when two fault replies in a row report it,
+// and its record keeps the moment of the first. Switch replies for "XVA = " (character 0,
+// bit 1) and "XVB = " (bit 2), one second apart; 'g' is a reply the line garbled out of its
+// form, which is not read at all.
+TEST(Faults, ANewFaultIsTakenFromTwoRepliesInARow) {
+  struct Case {
+    const char* name;
+    const char* replies;  // per reply: 'a' XVA's fault, 'b' XVB's, 'c' clear, 'g' garbled
+    const char* xva;
+    std::vector<std::string> records;  // time and fault text of each record
+  } cases[] = {
+      {"one garbled fault", "ca", "OK ", {}},
+      {"one garbled fault, then clear", "cac", "OK ", {}},
+      {"the first reply garbled", "a", "XXX", {}},
+      {"two in a row", "caa", "FLT", {"10:00:01 XVA"}},
+      {"two in a row from the start", "aa", "FLT", {"10:00:00 XVA"}},
+      {"a garbled reply between is not read", "cagga", "FLT", {"10:00:01 XVA"}},
+      {"a clear reply between", "caca", "OK ", {}},
+      {"standing: one record", "caaaa", "FLT", {"10:00:01 XVA"}},
+      {"another flag's fault between", "caba", "OK ", {}},
+      {"another flag twice", "cabb", "OK ", {"10:00:02 XVB"}},
+      {"gone and back", "caacaa", "FLT", {"10:00:01 XVA", "10:00:04 XVA"}},
+      {"gone and back once", "caaca", "OK*", {"10:00:01 XVA"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkFixture f;
+    int second = 0;
+    for (const char* r = c.replies; *r; ++r, ++second) {
+      f.platform.clock.second = second;
+      const char first = *r == 'a' ? '\x09' : *r == 'b' ? '\x0A' : *r == 'g' ? 'x' : '\x08';
+      reply(f, 4, 0, std::string(">1/PACFS_") + first + "\x08\x08\x08\r]");
+    }
+    EXPECT_EQ(status(f, 0, 10), c.xva);
+    std::vector<std::string> records;
+    for (const FaultRecord& r : f.p.screens.fault_log.records)
+      records.push_back(std::string(r.time) + " " + std::string(r.fault_text).substr(0, 3));
+    EXPECT_EQ(records, c.records);
+    // Only a fault taken stands on the alarm line.
+    EXPECT_EQ(alarm_line_text(f.p).find("XVA") != std::string::npos, std::string(c.xva) == "FLT");
+    // What the file holds is what the list holds.
+    const std::string file = file_text("zeltra.flt");
+    EXPECT_EQ(static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n')), c.records.size());
   }
 }
 
