@@ -37,6 +37,7 @@ class PosixSerialDevice : public SerialDevice {
     port_notify_ = std::move(notify);
   }
   bool low_latency() const override { return fd_ >= 0 && low_latency_; }
+  std::string path() const override { return path_; }
 
   int fd() const override { return fd_; }
   int64_t output_room_us(int64_t now_us) const override { return now_us + 2'000; }

@@ -14,6 +14,7 @@
 #include "link/reply_kinds.h"
 #include "screens/console.h"
 #include "screens/refresh.h"
+#include "screens/status_line.h"
 #include "state/edit_copies.h"
 #include "state/fields.h"
 #include "state/line_texts.h"
@@ -141,6 +142,7 @@ void probing_search(Program& p, const Search& s) {
   serial.set_line_parameters(LineSettings{probe_rate(6), Parity::Even, 7, 2});
   install_receive_callback(p);
   serial.set_parity(Parity::Even);
+  show_status_line(p);
 
   bool found = false;
   bool aborted = false;
@@ -149,6 +151,7 @@ void probing_search(Program& p, const Search& s) {
     if (at.b != rate_b) {
       rate_b = at.b;
       serial.set_baud_rate(probe_rate(at.b));
+      show_status_line(p);  // the search holds the main loop: the line follows it here
     }
     build_probe_frame(p, address_text(at.address), s.command);
     const bool answered = run_exchange(p, spot, probe_timeout_ticks(at.b), KeyRule::AfterReply);

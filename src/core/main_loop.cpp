@@ -9,9 +9,11 @@
 #include "core/outside.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
+#include "screens/status_line.h"
 #include "state/command_codes.h"
 #include "link/confirmation.h"
 #include "link/frames.h"
+#include "link/link_watch.h"
 #include "link/reception.h"
 #include "link/replies.h"
 #include "link/terminal_reply.h"
@@ -91,9 +93,7 @@ ScheduleMark schedule_mark(const Program& p) {
            l.reply_timer, screen_code(p.screens.current_screen)}};
 }
 
-}  // namespace
-
-PassResult main_loop_pass(Program& p) {
+PassResult run_pass(Program& p) {
   CoreState& c = p.core;
   if (p.platform.termination_requested()) c.exit_requested = 1;
   if (c.exit_requested) return PassResult::Exit;
@@ -135,6 +135,17 @@ PassResult main_loop_pass(Program& p) {
   const ScheduleMark before = schedule_mark(p);
   if (run_poll_schedule(p) && !(schedule_mark(p) == before)) busy = true;
   return busy ? PassResult::Busy : PassResult::Idle;
+}
+
+}  // namespace
+
+PassResult main_loop_pass(Program& p) {
+  const PassResult result = run_pass(p);
+  if (result == PassResult::Exit) return result;
+  // Whatever the pass changed on the line or the link shows on the status line at once.
+  follow_port_presence(p);
+  show_status_line(p);
+  return result;
 }
 
 int run_main_loop(Program& p) {

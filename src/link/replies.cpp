@@ -5,6 +5,7 @@
 
 #include "link/confirmation.h"
 #include "link/decode_support.h"
+#include "link/link_watch.h"
 #include "link/reply_forms.h"
 #include "link/reply_kinds.h"
 #include "link/reception.h"
@@ -87,6 +88,7 @@ void dispatch_reply(Program& p) {
     return;
   }
   if (has_its_form(p)) {
+    note_good_reply(p);
     if (const CommandInfo* command = command_info(p.link.last_command_code))
       note_unit_reply(p, command->unit);
     decode_poll_reply(p);

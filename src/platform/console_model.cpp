@@ -170,6 +170,17 @@ void Console::set_text_window(int top, int left, int bottom, int right) {
   cursor_moved(old_row, old_col);
 }
 
+TextState Console::text_state() const {
+  return {text_window(), get_text_position(), wrap_pending_, text_colour_};
+}
+
+void Console::restore_text_state(const TextState& s) {
+  set_text_window(s.window.top, s.window.left, s.window.bottom, s.window.right);
+  set_text_position(s.position.row, s.position.col);
+  wrap_pending_ = s.wrap_pending;
+  text_colour_ = s.colour;
+}
+
 void Console::set_text_position(int row, int col) {
   const int old_row = cursor_row(), old_col = cursor_col();
   row_ = std::clamp(row, 1, win_bottom_ - win_top_ + 1);

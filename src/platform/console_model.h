@@ -37,6 +37,14 @@ struct TextWindow {
   int right = 80;
 };
 
+// Where text goes next, whole: for a writer that must leave it exactly as it found it.
+struct TextState {
+  TextWindow window;
+  TextPos position;
+  bool wrap_pending = false;
+  int colour = 15;
+};
+
 // The screen as the program draws it: a 640 x 480 surface of 4-bit pixels (palette indexes
 // 0-15) and an 80 x 30 grid of 8 x 16 text cells. Every primitive acts on this model exactly,
 // in pixels; presenters only show it. Coordinates: pixels (x, y) from the top left; text
@@ -83,6 +91,8 @@ class Console {
   // True after a character went into the window's last column and the next one will start a
   // new row. Setting the position, the window or clearing ends it.
   bool wrap_pending() const { return wrap_pending_; }
+  TextState text_state() const;
+  void restore_text_state(const TextState& s);
 
   void set_text_colour(int colour);
   int text_colour() const { return text_colour_; }

@@ -23,6 +23,8 @@ class LoggedSerial : public SerialService {
   bool is_open() const override { return inner_.is_open(); }
   bool connected() const override { return inner_.connected(); }
   bool low_latency() const override { return inner_.low_latency(); }
+  std::string device_path() const override { return inner_.device_path(); }
+  bool traffic_logged() const override { return true; }
   int set_line_parameters(const LineSettings& settings) override;
   int set_baud_rate(long baud) override;
   int set_parity(Parity parity) override;

@@ -29,6 +29,7 @@ class QueuedSerial : public SerialService {
   void close() override;
   bool is_open() const override { return open_; }
   bool connected() const override { return open_ && device_->connected(); }
+  std::string device_path() const override { return open_ ? device_->path() : std::string(); }
 
   int set_line_parameters(const LineSettings& settings) override;
   int set_baud_rate(long baud) override;

@@ -57,6 +57,10 @@ class SerialService {
   // False while the open port's device has gone away (a USB adapter pulled) and is being
   // reopened; also false while the port is closed.
   virtual bool connected() const { return is_open(); }
+  // The device behind the open port as it was configured (a path); empty when none is open.
+  virtual std::string device_path() const { return {}; }
+  // True when a traffic log records the line.
+  virtual bool traffic_logged() const { return false; }
 
   virtual int set_line_parameters(const LineSettings& settings) = 0;  // 0 or kBadRate
   virtual int set_baud_rate(long baud) = 0;                           // 0 or kBadRate

@@ -40,6 +40,8 @@ class SerialDevice {
   // True when the driver hands received bytes on at once (a USB adapter's latency timer
   // bypassed), false when it may hold them as its driver likes.
   virtual bool low_latency() const { return false; }
+  // The device as it was configured for the open port (a path); empty when none is open.
+  virtual std::string path() const = 0;
 
   // The descriptor to wait on for input (-1 when none).
   virtual int fd() const = 0;

@@ -50,6 +50,10 @@ struct LinkState {
   int64_t identity_asked_us[3] = {0, 0, 0};
   bool watch_poll_outstanding = false;
 
+  // What the status line says of the link, noted when it happens ("HH:MM:SS", empty: never).
+  char last_reply_time[9] = {};  // the last poll reply that had its form
+  char port_lost_time[9] = {};   // when the device was seen gone; empty while it is there
+
   // Poll sequence state.
   uint8_t switch_step = 1;
   uint8_t unit_a_step = 1;

@@ -35,6 +35,9 @@ class VirtualLine : public SerialDevice {
   void discard_input() override { arrived_.clear(); }
   bool drained() override { return !sending_; }
   bool connected() const override { return connected_; }
+  std::string path() const override { return open_ ? path_ : std::string(); }
+  // What path() reports for the open line (a test's stand-in for ZELTRA_COMn).
+  void set_path(std::string path) { path_ = std::move(path); }
 
   int fd() const override { return -1; }
   int64_t output_room_us(int64_t) const override;
@@ -54,6 +57,7 @@ class VirtualLine : public SerialDevice {
   LineSettings settings_;
   bool open_ = false;
   bool connected_ = true;
+  std::string path_ = "/dev/ttyV0";
   bool sending_ = false;
   InFlight in_flight_{};
   std::deque<InFlight> to_pc_;  // peer bytes on the wire, by arrival time

@@ -23,6 +23,8 @@ class VirtualSerial : public QueuedSerial {
   void fail_open(int status, std::string text) { line().fail_open(status, std::move(text)); }
   void unplug(bool gone) { line().unplug(gone); }
   bool rts() const { return rts_raised(); }
+  // The device path the line reports for the open port.
+  void set_device_path(std::string path) { line().set_path(std::move(path)); }
   int opened_port() const { return port(); }
   // Every byte the PC has written, in order (also what a flush took back before it left).
   const std::string& bytes_written() const { return written_; }

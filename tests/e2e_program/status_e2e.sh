@@ -12,6 +12,9 @@ start_sim
 start_zeltra
 start_to_status_page
 
+# The status line names the device the program was started with, the line and the log.
+wait_at 30 2 "COM1 $work/tty  9600 7E2  link up  log" 20
+
 # Identification texts on row 2, then values of each panel (the simulator's defaults).
 wait_at 2 7 "SWU-880 SW_1.4" 20
 wait_at 2 29 "UNIT A: TRX-4400 SW_2.0" 20

@@ -1,0 +1,103 @@
+#include "screens/status_line.h"
+
+#include <array>
+
+#include "platform/logged_serial.h"
+#include "screens/console.h"
+
+namespace zeltra {
+
+namespace {
+
+constexpr int kFirstCol = 2;
+constexpr int kLastCol = 79;  // the screen's last cell stays untouched: a terminal may scroll
+constexpr std::size_t kLineWidth = kLastCol - kFirstCol + 1;
+
+// One stretch of the line in one colour.
+struct Piece {
+  std::string text;
+  int colour;
+};
+
+bool every_unit_silent(const Program& p) {
+  if (!redundant(p)) return p.link.no_comm[kUnitA] != 0;
+  return p.link.no_comm[kSwitchUnit] != 0 && p.link.no_comm[kUnitA] != 0 &&
+         p.link.no_comm[kUnitB] != 0;
+}
+
+std::array<Piece, 3> status_pieces(Program& p) {
+  const SerialService& serial = p.platform.serial();
+  const Colours& c = p.core.colours;
+  std::string head = "COM" + std::to_string(p.core.config.com_port + 1) + ' ' +
+                     status_device_text(serial.device_path()) + "  " +
+                     line_settings_text(serial.line_settings()) + "  ";
+  const LinkStateText state = link_state_text(p);
+  std::string tail = serial.traffic_logged() ? "  log" : "";
+  return {Piece{std::move(head), c.text_colour},
+          Piece{state.text, state.warning ? c.alarm_colour : c.text_colour},
+          Piece{std::move(tail), c.text_colour}};
+}
+
+bool row_shows(const Console& con, const std::array<Piece, 3>& pieces) {
+  int col = kFirstCol;
+  auto shows = [&](char ch, int colour) {
+    const Cell& cell = con.cell(kStatusLineRow, col++);
+    return cell.text && cell.ch == static_cast<uint8_t>(ch) && cell.colour == colour;
+  };
+  for (const Piece& piece : pieces) {
+    for (char ch : piece.text) {
+      if (col > kLastCol) return true;
+      if (!shows(ch, piece.colour)) return false;
+    }
+  }
+  while (col <= kLastCol) {
+    if (!shows(' ', pieces.back().colour)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string status_device_text(std::string_view path, std::size_t width) {
+  std::string out;
+  if (path.size() > width && width > 3) {
+    out = "...";
+    path = path.substr(path.size() - (width - 3));
+  }
+  for (char ch : path) out += (ch >= 0x20 && ch < 0x7F) ? ch : '?';
+  return out;
+}
+
+LinkStateText link_state_text(const Program& p) {
+  const LinkState& l = p.link;
+  if (l.port_lost_time[0] != '\0') {
+    return {"port lost " + std::string(l.port_lost_time) + ", retrying", true};
+  }
+  if (every_unit_silent(p)) {
+    if (l.last_reply_time[0] == '\0') return {"no reply yet", true};
+    return {"no reply since " + std::string(l.last_reply_time), true};
+  }
+  return {"link up", false};
+}
+
+void show_status_line(Program& p) {
+  if (p.screens.current_screen == Screen::None) return;  // the banner, the start-up questions
+  Console& c = con(p);
+  const std::array<Piece, 3> pieces = status_pieces(p);
+  if (row_shows(c, pieces)) return;
+
+  const TextState saved = c.text_state();
+  c.set_text_window(1, 1, Console::kRows, Console::kCols);
+  std::size_t used = 0;
+  c.set_text_position(kStatusLineRow, kFirstCol);
+  for (const Piece& piece : pieces) {
+    const std::string_view text = std::string_view(piece.text).substr(0, kLineWidth - used);
+    c.set_text_colour(piece.colour);
+    c.write_text(text);
+    used += text.size();
+  }
+  c.write_text(std::string(kLineWidth - used, ' '));
+  c.restore_text_state(saved);
+}
+
+}  // namespace zeltra
