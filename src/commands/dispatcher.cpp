@@ -26,7 +26,13 @@ namespace zeltra {
 
 namespace {
 
+// Leaving the terminal page keeps its typing window for the way back.
+void leave_page(Program& p) {
+  if (p.screens.current_screen == Screen::Terminal) keep_typing_window(p);
+}
+
 void go_to_field_page(Program& p, Screen screen) {
+  leave_page(p);
   con(p).clear_screen();
   p.screens.current_screen = screen;
   invalidate_page(p);
@@ -42,12 +48,14 @@ void go_to_field_page(Program& p, Screen screen) {
 }
 
 void go_to_terminal_page(Program& p) {
+  leave_page(p);
   con(p).clear_screen();
   build_terminal_screen(p);
   clear_terminal_line(p);
 }
 
 void go_to_key_page(Program& p) {
+  leave_page(p);
   con(p).clear_screen();
   build_key_screen(p);
 }
@@ -70,7 +78,10 @@ bool page_key(Program& p, int scan) {
       if (!editing(p)) go_to_terminal_page(p);
       return true;
     case keys::kF5:
-      if (!editing(p)) show_fault_log_page(p);
+      if (!editing(p)) {
+        leave_page(p);
+        show_fault_log_page(p);
+      }
       return true;
     case keys::kF7:
       p.core.exit_requested = 1;
@@ -217,8 +228,8 @@ void character_on_terminal_page(Program& p, int code) {
   switch (code) {
     case keys::kBackspace: terminal_erase(p); break;
     case keys::kEnter: terminal_enter(p); break;
-    case keys::kTab:
-    case keys::kEsc: break;
+    case keys::kEsc: close_terminal_lists(p); break;
+    case keys::kTab: break;
     default: terminal_enter_character(p, code); break;
   }
 }

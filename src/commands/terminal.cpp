@@ -110,6 +110,17 @@ void open_parity_list(Program& p) {
             refresh_parity_marks);
 }
 
+void close_terminal_lists(Program& p) {
+  TerminalState& t = term(p);
+  if (!t.baud_select_open && !t.parity_select_open) return;
+  t.baud_select_open = false;
+  t.parity_select_open = false;
+  end_field_edit(p);
+  refresh_baud_marks(p);
+  refresh_parity_marks(p);
+  place_terminal_cursor(p);
+}
+
 void move_list_mark(Program& p, int direction) {
   TerminalState& t = term(p);
   if (t.baud_select_open) {

@@ -13,6 +13,8 @@ void terminal_enter(Program& p);
 // Alt-B, Alt-P: open a list with its mark on the setting in force.
 void open_baud_list(Program& p);
 void open_parity_list(Program& p);
+// Esc: closes the open lists without sending anything; the marks show the settings in force.
+void close_terminal_lists(Program& p);
 // Up (-1) or Down (+1): the open list's mark to the previous or next entry, wrapping round.
 void move_list_mark(Program& p, int direction);
 // Alt-0 to Alt-9 (their scan code): the slot's text onto the line; sent when it holds "^M".

@@ -1,5 +1,6 @@
 #include "link/terminal_reply.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -73,6 +74,12 @@ Setting follow(Program& p) {
   return s;
 }
 
+// What the operator has typed since the frame went out.
+std::string_view typed_line(const Program& p) {
+  const TerminalState& t = p.commands.terminal;
+  return {t.terminal_line, std::min(t.terminal_ptr, kTerminalLineMax)};
+}
+
 }  // namespace
 
 void dispatch_terminal_reply(Program& p) {
@@ -82,7 +89,7 @@ void dispatch_terminal_reply(Program& p) {
     case Setting::Parity: refresh_parity_marks(p); break;
     case Setting::None: break;
   }
-  terminal_write(p, reply_text(p));
+  terminal_write_answer(p, reply_text(p), typed_line(p));
   empty_reply_buffer(p.core);
 }
 
@@ -94,6 +101,7 @@ void follow_terminal_reply(Program& p) {
 void terminal_reply_timed_out(Program& p) {
   refresh_baud_marks(p);
   refresh_parity_marks(p);
+  terminal_write_answer(p, "(no reply)", typed_line(p));
 }
 
 }  // namespace zeltra

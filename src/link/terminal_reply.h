@@ -12,7 +12,8 @@ void dispatch_terminal_reply(Program& p);
 // the terminal page: the equipment did change, so the PC must follow it.
 void follow_terminal_reply(Program& p);
 
-// A terminal line got no reply: the marks go back to the settings in force.
+// A terminal line got no reply: the marks go back to the settings in force, and "(no reply)"
+// stands where the reply would have.
 void terminal_reply_timed_out(Program& p);
 
 }  // namespace zeltra

@@ -11,8 +11,6 @@ namespace {
 // The typing window (rows 3-23, columns 2-50) and the parameter window around the lists.
 constexpr TextWindow kTypingWindow{3, 2, 23, 50};
 constexpr TextWindow kParameterWindow{3, 2, 23, 79};
-constexpr int kTypingLines = 21;
-constexpr int kTypingCols = 49;
 constexpr int kLineStartCol = 4;
 
 void set_window(Program& p, const TextWindow& w) {
@@ -81,6 +79,21 @@ void new_line_here(Program& p) {
   c.set_text_position(t.typing_row, t.typing_col);
 }
 
+void show_kept_typing_window(Program& p) {
+  const TerminalState& t = p.commands.terminal;
+  Console& c = con(p);
+  c.set_text_window(1, 1, Console::kRows, Console::kCols);
+  for (int row = 0; row < kTypingLines; ++row) {
+    for (int col = 0; col < kTypingCols; ++col) {
+      const Cell& cell = t.kept_typing[static_cast<std::size_t>(row * kTypingCols + col)];
+      if (!cell.text) continue;
+      const char ch = static_cast<char>(cell.ch);
+      write_at(p, kTypingWindow.top + row, kTypingWindow.left + col, std::string_view(&ch, 1),
+               cell.colour);
+    }
+  }
+}
+
 constexpr const char* kBaudTexts[] = {
     "Baud Rate  ( ) 19200", "           ( ) 9600", "           ( ) 4800", "           ( ) 2400",
     "           ( ) 1200",  "           ( ) 600",  "           ( ) 300",
@@ -133,12 +146,31 @@ void build_terminal_screen(Program& p) {
   refresh_baud_marks(p);
   refresh_parity_marks(p);
 
-  t.typing_row = 1;
-  t.typing_col = kLineStartCol;
-  to_typing_position(p);
+  if (t.typing_kept) {
+    show_kept_typing_window(p);
+    to_typing_position(p);
+    // What the operator types next starts a line of its own.
+    if (t.typing_col != kLineStartCol) new_line_here(p);
+  } else {
+    t.typing_row = 1;
+    t.typing_col = kLineStartCol;
+    to_typing_position(p);
+  }
   p.screens.current_screen = Screen::Terminal;
   p.link.tx_buffer[0] = '\0';
   draw_bottom_rows(p);
+}
+
+void keep_typing_window(Program& p) {
+  TerminalState& t = p.commands.terminal;
+  const Console& c = con(p);
+  for (int row = 0; row < kTypingLines; ++row) {
+    for (int col = 0; col < kTypingCols; ++col) {
+      t.kept_typing[static_cast<std::size_t>(row * kTypingCols + col)] =
+          c.cell(kTypingWindow.top + row, kTypingWindow.left + col);
+    }
+  }
+  t.typing_kept = true;
 }
 
 void refresh_baud_marks(Program& p) {
@@ -172,6 +204,14 @@ void terminal_new_line(Program& p) {
   to_typing_position(p);
   new_line_here(p);
   place_terminal_cursor(p);
+}
+
+void terminal_write_answer(Program& p, std::string_view answer, std::string_view typed) {
+  for (std::size_t i = 0; i < typed.size(); ++i) terminal_erase_back(p);
+  terminal_write(p, answer);
+  // A reply that ended with its own line end has already put the position on a fresh line.
+  if (p.commands.terminal.typing_col != kLineStartCol) terminal_new_line(p);
+  terminal_write(p, typed);
 }
 
 void terminal_erase_back(Program& p) {

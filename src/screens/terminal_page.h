@@ -6,8 +6,12 @@
 namespace zeltra {
 
 // Draws the terminal page, marks the baud rate and parity in force, empties tx_buffer and
-// makes it current; the cursor waits at the typing window's first line, column 4.
+// makes it current; the cursor waits at the typing window's first line, column 4. A typing
+// window kept when the operator left the page is shown again, the cursor on the line below
+// what it holds.
 void build_terminal_screen(Program& p);
+// Keeps the typing window's lines for the way back to the page (called on leaving it).
+void keep_typing_window(Program& p);
 
 // The marks of one list: a blank at every entry, then "X" at the open list's choice or, with
 // the list closed, at the setting in force. The cursor goes back where it was.
@@ -26,6 +30,10 @@ constexpr int kParityMarkCol = 65;
 void terminal_write(Program& p, std::string_view text);
 // The typing position to column 4 of the next line; on the last line the window scrolls.
 void terminal_new_line(Program& p);
+// What came back for a sent line (its reply, or "(no reply)") where the reply goes; the next
+// typed line then starts on a line of its own. `typed`, what the operator has begun typing
+// meanwhile, is taken off the screen first and written again below, so that it stays whole.
+void terminal_write_answer(Program& p, std::string_view answer, std::string_view typed);
 // One character back: a blank there, the typing position on it.
 void terminal_erase_back(Program& p);
 // The cursor on the mark of the open list (the baud list first), else at the typing position.

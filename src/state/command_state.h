@@ -1,8 +1,11 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "platform/console_model.h"
 
 namespace zeltra {
 
@@ -13,6 +16,9 @@ constexpr std::size_t kEditBaseSize = 10;
 constexpr std::size_t kTerminalLineSize = 52;
 constexpr std::size_t kTerminalLineMax = kTerminalLineSize - 2;
 constexpr int kMacroCount = 10;
+// The terminal page's typing window: rows 3-23, columns 2-50 of the screen.
+constexpr int kTypingLines = 21;
+constexpr int kTypingCols = 49;
 constexpr std::size_t kMacroSize = 20;  // 19 characters and the terminator
 
 // Terminal mode and the key-definition page.
@@ -31,6 +37,9 @@ struct TerminalState {
   // Where typed characters and replies go in the typing window (window-relative).
   int typing_row = 1;
   int typing_col = 4;
+  // The typing window as the operator left it, shown again on the way back to the page.
+  std::array<Cell, kTypingLines * kTypingCols> kept_typing{};
+  bool typing_kept = false;
 
   int key_row = 5;  // key page: window row of the selected macro, 5 to 14 (slot = row - 5)
 };

@@ -173,7 +173,9 @@ TEST(TerminalReply, AReplyNeverClosesAnOpenListAndIsWrittenWhereTheTypingIs) {
   EXPECT_EQ(fx.vp.console().cursor_col(), 69);
   fx.run("\r");
   EXPECT_EQ(fx.sent(), "<1/BR_2400\r");
-  EXPECT_EQ(fx.text(4, 5, 11), "]<1/BR_2400");
+  // The choice's line starts on a line of its own below the reply's "]".
+  EXPECT_EQ(fx.text(4, 5, 2), "] ");
+  EXPECT_EQ(fx.text(5, 5, 10), "<1/BR_2400");
 }
 
 TEST(TerminalPage, DrawnWithItsListsAndHelp) {

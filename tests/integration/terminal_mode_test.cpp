@@ -93,7 +93,8 @@ TEST_F(TerminalMode, ParityListMovesTheLine) {
   EXPECT_EQ(text_at(16, 66, 1), "X");
   type("<1/lm_\r");
   run_for(2 * kSecond);
-  EXPECT_EQ(row(6).substr(0, 11), "   >1/LM_EN");
+  EXPECT_EQ(row(6).substr(0, 10), "   <1/LM_ ");
+  EXPECT_EQ(row(7).substr(0, 11), "   >1/LM_EN");
 }
 
 // The comm/util page shows the line in force as soon as it opens, before its first poll.
@@ -240,6 +241,102 @@ TEST_F(TerminalMode, RateConfirmedAfterLeavingThePageStillMovesThePort) {
   EXPECT_EQ(vp.serial().line_settings().baud, 4800);
   EXPECT_EQ(p.core.config.user_br, 1);
   EXPECT_EQ(p.link.no_comm[0], 0);
+}
+
+// ---- what the typing window shows between frames ----
+
+TEST_F(TerminalMode, UnansweredFrameSaysNoReplyWhereTheReplyWouldBe) {
+  start_on_terminal_page();
+  equipment().switch_unit().silent = true;
+  type("<1/et_\r");
+  run_for(6 * kSecond);
+  EXPECT_EQ(row(3).substr(0, 10), "   <1/ET_ ");
+  EXPECT_EQ(row(4).substr(0, 14), "   (no reply) ");
+  // The next line starts on a line of its own.
+  type("<1/lm_");
+  run_for(kSecond);
+  EXPECT_EQ(row(5).substr(0, 10), "   <1/LM_ ");
+}
+
+TEST_F(TerminalMode, NextLineAfterAReplyStartsOnALineOfItsOwn) {
+  start_on_terminal_page();
+  type("<1/pacos_\r");
+  run_for(2 * kSecond);
+  EXPECT_EQ(row(5).substr(0, 5), "   ] ");
+  type("<1/lm_\r");
+  run_for(2 * kSecond);
+  EXPECT_EQ(row(5).substr(0, 5), "   ] ");
+  EXPECT_EQ(row(6).substr(0, 10), "   <1/LM_ ");
+  EXPECT_EQ(row(7).substr(0, 12), "   >1/LM_EN ");
+}
+
+TEST_F(TerminalMode, LineBegunWhileTheReplyIsAwaitedStaysWholeBelowIt) {
+  start_on_terminal_page();
+  equipment().switch_unit().silent = true;
+  type("<1/et_\r");
+  run_for(kSecond);
+  type("<1/l");
+  run_for(6 * kSecond);
+  EXPECT_EQ(row(4).substr(0, 14), "   (no reply) ");
+  EXPECT_EQ(row(5).substr(0, 9), "   <1/L  ");
+  equipment().switch_unit().silent = false;
+  type("m_\r");
+  run_for(2 * kSecond);
+  EXPECT_EQ(without_fault_polls(terminal_frames()).back(), "1/LM_");
+  EXPECT_EQ(row(5).substr(0, 10), "   <1/LM_ ");
+  EXPECT_EQ(row(6).substr(0, 12), "   >1/LM_EN ");
+}
+
+TEST_F(TerminalMode, EscClosesAListWithoutSendingOrChangingAnything) {
+  start_on_terminal_page();
+  const std::string ini = read_file("zeltra.ini");
+  key(keys::kAltB);
+  key(keys::kDown);
+  run_for(kSecond);
+  EXPECT_EQ(baud_mark(), "4800");
+  type("\x1b");
+  run_for(kSecond);
+  EXPECT_EQ(baud_mark(), "9600");
+  EXPECT_FALSE(p.commands.terminal.baud_select_open);
+  EXPECT_EQ(p.commands.field_edit_active, 0);
+  key(keys::kAltP);
+  key(keys::kDown);
+  type("\x1b");
+  run_for(kSecond);
+  EXPECT_EQ(text_at(14, 66, 1), "X");  // even, as before
+  EXPECT_TRUE(terminal_frames().empty());
+  EXPECT_EQ(p.core.config.user_br, 0);
+  EXPECT_EQ(p.core.config.user_ps, 0);
+  EXPECT_EQ(vp.serial().line_settings().baud, 9600);
+  EXPECT_EQ(read_file("zeltra.ini"), ini);
+  // The page keys work again at once.
+  key(keys::kF1);
+  run_for(kSecond);
+  EXPECT_EQ(p.screens.current_screen, Screen::Status);
+}
+
+TEST_F(TerminalMode, TypingWindowIsKeptAcrossPageChanges) {
+  start_on_terminal_page();
+  type("<1/pacos_\r");
+  run_for(2 * kSecond);
+  type("<1/l");
+  const std::string before = row(4);
+  for (int scan : {keys::kF1, keys::kF5, keys::kAltK}) {
+    key(scan);
+    run_for(5 * kSecond);
+    key(scan == keys::kAltK ? keys::kAltX : keys::kF4);
+    run_for(kSecond);
+    ASSERT_EQ(p.screens.current_screen, Screen::Terminal);
+    EXPECT_EQ(row(3).substr(0, 13), "   <1/PACOS_ ");
+    EXPECT_EQ(row(4), before);
+    if (scan == keys::kF1) {
+      // The line begun before leaving is dropped: what is typed next starts below it.
+      EXPECT_EQ(row(6).substr(0, 7), "   <1/L");
+      type("<1/lm_\r");
+      run_for(2 * kSecond);
+      EXPECT_EQ(row(7).substr(0, 10), "   <1/LM_ ");
+    }
+  }
 }
 
 }  // namespace

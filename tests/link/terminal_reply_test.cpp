@@ -118,10 +118,12 @@ TEST(TerminalReply, LastLineScrollsTheWindow) {
   EXPECT_EQ(fx.vp.console().cursor_row(), 23);
   EXPECT_EQ(fx.text(3, 5, 2), ">a");
   receive_reply(fx.p, ">LAST\r]");
-  EXPECT_EQ(fx.text(3, 5, 2), ">b");  // one line up
-  EXPECT_EQ(fx.text(22, 5, 5), ">LAST");
-  EXPECT_EQ(fx.text(23, 5, 1), "]");
+  // Two lines up: the reply's two lines, and the next typed line starts on one of its own.
+  EXPECT_EQ(fx.text(3, 5, 2), ">c");
+  EXPECT_EQ(fx.text(21, 5, 5), ">LAST");
+  EXPECT_EQ(fx.text(22, 5, 1), "]");
   EXPECT_EQ(fx.vp.console().cursor_row(), 23);
+  EXPECT_EQ(fx.vp.console().cursor_col(), 5);
   // The panel beside the window does not move.
   EXPECT_EQ(fx.text(3, 60, 13), "Communication");
 }
