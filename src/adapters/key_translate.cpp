@@ -79,6 +79,7 @@ int csi_scan(std::string_view params, char final_byte) {
     case 'C': return keys::kRight;
     case 'D': return keys::kLeft;
     case 'H': return keys::kHome;
+    case 'F': return keys::kEnd;
     case 'P': return keys::kF1;  // xterm's modified F1-F4: ESC [ 1 ; m P
     case 'Q': return keys::kF2;
     case 'R': return keys::kF3;
@@ -88,6 +89,9 @@ int csi_scan(std::string_view params, char final_byte) {
   }
   switch (first) {
     case 1: case 7: return keys::kHome;
+    case 4: case 8: return keys::kEnd;
+    case 5: return keys::kPgUp;
+    case 6: return keys::kPgDn;
     case 11: return keys::kF1;
     case 12: return keys::kF2;
     case 13: return keys::kF3;
@@ -112,6 +116,7 @@ int ss3_scan(char final_byte) {
     case 'C': return keys::kRight;
     case 'D': return keys::kLeft;
     case 'H': return keys::kHome;
+    case 'F': return keys::kEnd;
     default: return keys::kUnknown;
   }
 }
@@ -281,6 +286,9 @@ bool translate_sdl_key(int32_t sym, uint16_t mod, std::vector<int>& out) {
     case SDLK_F8: extended(out, keys::kF8); return true;
     case SDLK_F9: extended(out, keys::kF9); return true;
     case SDLK_HOME: extended(out, keys::kHome); return true;
+    case SDLK_END: extended(out, keys::kEnd); return true;
+    case SDLK_PAGEUP: extended(out, keys::kPgUp); return true;
+    case SDLK_PAGEDOWN: extended(out, keys::kPgDn); return true;
     case SDLK_UP: extended(out, keys::kUp); return true;
     case SDLK_DOWN: extended(out, keys::kDown); return true;
     case SDLK_LEFT: extended(out, keys::kLeft); return true;
@@ -289,8 +297,7 @@ bool translate_sdl_key(int32_t sym, uint16_t mod, std::vector<int>& out) {
     case SDLK_BACKSPACE: out.push_back(keys::kBackspace); return true;
     case SDLK_TAB: out.push_back(keys::kTab); return true;
     case SDLK_ESCAPE: out.push_back(keys::kEsc); return true;
-    case SDLK_F10: case SDLK_F11: case SDLK_F12: case SDLK_END: case SDLK_PAGEUP:
-    case SDLK_PAGEDOWN: case SDLK_INSERT: case SDLK_DELETE:
+    case SDLK_F10: case SDLK_F11: case SDLK_F12: case SDLK_INSERT: case SDLK_DELETE:
       unknown(out);
       return true;
     default: break;
@@ -303,7 +310,10 @@ bool translate_sdl_key(int32_t sym, uint16_t mod, std::vector<int>& out) {
       case SDLK_KP_4: extended(out, keys::kLeft); return true;
       case SDLK_KP_6: extended(out, keys::kRight); return true;
       case SDLK_KP_7: extended(out, keys::kHome); return true;
-      case SDLK_KP_1: case SDLK_KP_3: case SDLK_KP_9: case SDLK_KP_0: case SDLK_KP_PERIOD:
+      case SDLK_KP_1: extended(out, keys::kEnd); return true;
+      case SDLK_KP_9: extended(out, keys::kPgUp); return true;
+      case SDLK_KP_3: extended(out, keys::kPgDn); return true;
+      case SDLK_KP_0: case SDLK_KP_PERIOD:
         unknown(out);
         return true;
       default: break;

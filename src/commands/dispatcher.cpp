@@ -168,6 +168,18 @@ void extended_on_fault_page(Program& p, int scan) {
     case keys::kDown:
       select_older_fault(p);
       break;
+    case keys::kPgDn:
+      page_older_faults(p);
+      break;
+    case keys::kPgUp:
+      page_newer_faults(p);
+      break;
+    case keys::kEnd:
+      show_oldest_faults(p);
+      break;
+    case keys::kHome:
+      show_newest_faults(p);
+      break;
     default:
       break;
   }

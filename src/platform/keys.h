@@ -30,9 +30,12 @@ constexpr int kF8 = 0x42;
 constexpr int kF9 = 0x43;
 constexpr int kHome = 0x47;
 constexpr int kUp = 0x48;
+constexpr int kPgUp = 0x49;
 constexpr int kLeft = 0x4B;
 constexpr int kRight = 0x4D;
+constexpr int kEnd = 0x4F;
 constexpr int kDown = 0x50;
+constexpr int kPgDn = 0x51;
 constexpr int kAlt1 = 0x78;  // Alt-1 .. Alt-9 are 0x78 .. 0x80
 constexpr int kAlt0 = 0x81;
 

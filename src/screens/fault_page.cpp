@@ -1,5 +1,6 @@
 #include "screens/fault_page.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -16,6 +17,10 @@ namespace {
 constexpr int kListTop = 7;
 constexpr int kListBottom = 21;
 constexpr int kListLines = kListBottom - kListTop + 1;
+// The count line, in the count box that ends at column 79.
+constexpr int kCountRow = 3;
+constexpr int kCountCol = 22;
+constexpr int kCountLastCol = 79;
 
 using Iter = std::list<FaultRecord>::iterator;
 
@@ -51,6 +56,33 @@ void show_selected(Program& p, int colour) {
   c.set_text_position(kept.row, kept.col);
 }
 
+// Which records the list shows, after the count on its line: "records 16-30 of 1279", without
+// " of 1279" where the whole does not fit before the box's edge (the count stands just before
+// it). Blanks to the edge behind it, so that a shorter text leaves nothing of a longer one.
+void show_view_range(Program& p) {
+  const FaultLog& log = p.screens.fault_log;
+  char count[48];
+  const int count_len = std::snprintf(count, sizeof count, "Total number of stored faults = %i",
+                                      log.fault_count);
+  const int col = kCountCol + count_len + 1;
+  const int room = kCountLastCol - col + 1;
+  if (room <= 0) return;
+  std::string range;
+  if (log.fault_count > 0) {
+    const int top = log.fault_top_number;
+    const int bottom = top - kListLines + 1 > 1 ? top - kListLines + 1 : 1;
+    range = "records " + std::to_string(bottom) + "-" + std::to_string(top);
+    const std::string whole = range + " of " + std::to_string(log.fault_count);
+    if (static_cast<int>(whole.size()) <= room) range = whole;
+  }
+  range.resize(static_cast<std::size_t>(room), ' ');
+  Console& c = con(p);
+  const TextState saved = c.text_state();
+  c.set_text_window(1, 1, Console::kRows, Console::kCols);
+  write_at(p, kCountRow, col, range, p.core.colours.text_colour);
+  c.restore_text_state(saved);
+}
+
 void highlight(Program& p) { show_selected(p, p.core.colours.select_colour); }
 void unhighlight(Program& p) { show_selected(p, p.core.colours.text_colour); }
 
@@ -64,7 +96,7 @@ void build_fault_page(Program& p) {
   char count[48];
   std::snprintf(count, sizeof count, "Total number of stored faults = %i",
                 p.screens.fault_log.fault_count);
-  write_at(p, 3, 22, count, colours.alarm_colour);
+  write_at(p, kCountRow, kCountCol, count, colours.alarm_colour);
   write_at(p, 23, 4, "<F8> - clear SELECTED fault data.      Up Arrow - select next entry.");
   write_at(p, 24, 4, "<F9> - clear ALL stored fault data.    Dn Arrow - select previous entry.");
   write_at(p, 5, 3, "Fault #");
@@ -107,6 +139,18 @@ void rebuild_page(Program& p) {
   count_faults(p);
   build_fault_page(p);
   list_records(p);
+  show_view_range(p);
+}
+
+// The list from record `top` down, record `selected` (one of its lines) highlighted.
+void show_view(Program& p, int top, int selected) {
+  FaultLog& log = p.screens.fault_log;
+  log.fault_top_number = top;
+  log.fault_selected_number = selected;
+  rebuild_page(p);
+  con(p).set_text_position(top - selected + 1, 5);
+  log.fault_selected_entry = record_number(log, selected);
+  highlight(p);
 }
 
 }  // namespace
@@ -135,7 +179,43 @@ void show_fault_log_page(Program& p) {
   log.fault_selected_number = log.fault_count;
   build_fault_page(p);
   list_records(p);
+  show_view_range(p);
   highlight(p);
+}
+
+void page_older_faults(Program& p) {
+  const FaultLog& log = p.screens.fault_log;
+  if (log.fault_count == 0) return;
+  const int line = log.fault_top_number - log.fault_selected_number;  // 0 for the first
+  const int last_top = std::min(log.fault_count, kListLines);
+  if (log.fault_top_number <= last_top) {
+    show_view(p, last_top, 1);  // the last page already: the highlight to the oldest
+    return;
+  }
+  const int top = std::max(log.fault_top_number - kListLines, last_top);
+  show_view(p, top, std::max(top - line, 1));
+}
+
+void page_newer_faults(Program& p) {
+  const FaultLog& log = p.screens.fault_log;
+  if (log.fault_count == 0) return;
+  const int line = log.fault_top_number - log.fault_selected_number;
+  if (log.fault_top_number >= log.fault_count) {
+    show_view(p, log.fault_count, log.fault_count);  // the first page: to the newest
+    return;
+  }
+  const int top = std::min(log.fault_top_number + kListLines, log.fault_count);
+  show_view(p, top, std::max(top - line, 1));
+}
+
+void show_newest_faults(Program& p) {
+  const FaultLog& log = p.screens.fault_log;
+  if (log.fault_count > 0) show_view(p, log.fault_count, log.fault_count);
+}
+
+void show_oldest_faults(Program& p) {
+  const FaultLog& log = p.screens.fault_log;
+  if (log.fault_count > 0) show_view(p, std::min(log.fault_count, kListLines), 1);
 }
 
 void select_newer_fault(Program& p) {
@@ -157,6 +237,7 @@ void select_newer_fault(Program& p) {
     ++log.fault_top_number;
     highlight(p);
     draw_fault_page_frame(p);
+    show_view_range(p);
   }
 }
 
@@ -179,6 +260,7 @@ void select_older_fault(Program& p) {
     --log.fault_top_number;
     highlight(p);
     draw_fault_page_frame(p);
+    show_view_range(p);
   }
 }
 

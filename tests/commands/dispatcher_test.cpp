@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "commands/dispatcher.h"
 #include "platform/keys.h"
@@ -172,6 +173,12 @@ TEST(Dispatch, FaultLogKeys) {
   EXPECT_EQ(log.fault_selected_number, 2);
   fx.press(keys::kUp);
   EXPECT_EQ(log.fault_selected_number, 3);
+  // Page Down, Home, End and Page Up on one page of records: oldest, newest, oldest, newest.
+  for (auto [scan, selected] : {std::pair{keys::kPgDn, 1}, {keys::kHome, 3}, {keys::kEnd, 1},
+                                {keys::kPgUp, 3}}) {
+    fx.press(scan);
+    EXPECT_EQ(log.fault_selected_number, selected) << scan;
+  }
   fx.press(keys::kF8);
   EXPECT_EQ(log.records.size(), 2u);
   // On the status page F8 and F9 do nothing.

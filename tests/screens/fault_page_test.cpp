@@ -99,6 +99,72 @@ TEST(FaultPage, TwentyRecordsPageAndScroll) {
   EXPECT_EQ(fx.log().fault_top_number, 20);
 }
 
+// The records on screen, after the count on its line.
+std::string view_range(FaultPageFixture& fx) {
+  std::string s = fx.text(3, 22, 58);
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+TEST(FaultPage, PagesMoveTheViewFifteenLinesKeepingTheHighlightsLine) {
+  FaultPageFixture fx(40);
+  EXPECT_EQ(view_range(fx), "Total number of stored faults = 40 records 26-40 of 40");
+  select_older_fault(fx.p);
+  select_older_fault(fx.p);  // record 38 on line 3
+  page_older_faults(fx.p);
+  fx.expect_selected(23, 3);
+  EXPECT_EQ(fx.number_on(1), 25);
+  EXPECT_EQ(fx.number_on(15), 11);
+  EXPECT_EQ(view_range(fx), "Total number of stored faults = 40 records 11-25 of 40");
+  // The last page is a whole page, records 15 to 1; on it the highlight goes to record 1.
+  page_older_faults(fx.p);
+  fx.expect_selected(13, 3);
+  EXPECT_EQ(view_range(fx), "Total number of stored faults = 40 records 1-15 of 40");
+  page_older_faults(fx.p);
+  fx.expect_selected(1, 15);
+  page_newer_faults(fx.p);
+  fx.expect_selected(16, 15);
+  EXPECT_EQ(fx.number_on(1), 30);
+  page_newer_faults(fx.p);
+  fx.expect_selected(26, 15);
+  EXPECT_EQ(fx.number_on(1), 40);
+  page_newer_faults(fx.p);
+  fx.expect_selected(40, 1);
+  EXPECT_EQ(fx.con().pixel(85, 86), 9);  // the frame stands after each page
+}
+
+TEST(FaultPage, EndShowsTheOldestAndHomeTheNewest) {
+  FaultPageFixture fx(20);
+  show_oldest_faults(fx.p);
+  fx.expect_selected(1, 15);
+  EXPECT_EQ(fx.number_on(1), 15);
+  EXPECT_EQ(view_range(fx), "Total number of stored faults = 20 records 1-15 of 20");
+  show_newest_faults(fx.p);
+  fx.expect_selected(20, 1);
+  EXPECT_EQ(view_range(fx), "Total number of stored faults = 20 records 6-20 of 20");
+  // Scrolling line by line moves the range too.
+  for (int i = 0; i < 15; ++i) select_older_fault(fx.p);
+  EXPECT_EQ(view_range(fx), "Total number of stored faults = 20 records 5-19 of 20");
+}
+
+TEST(FaultPage, FewRecordsAndNoneAtAllPageInPlace) {
+  FaultPageFixture few(3);
+  page_older_faults(few.p);
+  few.expect_selected(1, 3);
+  page_newer_faults(few.p);
+  few.expect_selected(3, 1);
+  show_oldest_faults(few.p);
+  few.expect_selected(1, 3);
+  EXPECT_EQ(view_range(few), "Total number of stored faults = 3 records 1-3 of 3");
+
+  FaultPageFixture none(0);
+  for (auto key : {page_older_faults, page_newer_faults, show_oldest_faults, show_newest_faults}) {
+    key(none.p);
+    EXPECT_EQ(none.text(kListTop, 44, 9), "No Faults");
+    EXPECT_EQ(view_range(none), "Total number of stored faults = 0");
+  }
+}
+
 TEST(FaultPage, UpOnNewestAndDownOnOldestChangeNothing) {
   FaultPageFixture fx(3);
   select_newer_fault(fx.p);

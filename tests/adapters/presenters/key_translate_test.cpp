@@ -44,6 +44,10 @@ TEST(TerminalBytes, BecomeKeyCodes) {
       {"\x1b[C", {X, keys::kRight}}, {"\x1b[D", {X, keys::kLeft}}, {"\x1bOA", {X, keys::kUp}},
       {"\x1bOB", {X, keys::kDown}}, {"\x1bOC", {X, keys::kRight}}, {"\x1bOD", {X, keys::kLeft}},
       {"\x1b[1;5A", {X, keys::kUp}}, {"\x1b[1;3D", {X, keys::kLeft}},
+      // Page Up, Page Down and End, as xterm, the Linux console and rxvt send them.
+      {"\x1b[5~", {X, keys::kPgUp}}, {"\x1b[6~", {X, keys::kPgDn}}, {"\x1b[F", {X, keys::kEnd}},
+      {"\x1bOF", {X, keys::kEnd}}, {"\x1b[4~", {X, keys::kEnd}}, {"\x1b[8~", {X, keys::kEnd}},
+      {"\x1b[1;5F", {X, keys::kEnd}}, {"\x1b[5;5~", {X, keys::kPgUp}},
       // Alt: ESC and a letter of either case, or a digit.
       {"\x1b" "b", {X, keys::kAltB}}, {"\x1b" "B", {X, keys::kAltB}}, {"\x1bp", {X, keys::kAltP}},
       {"\x1bk", {X, keys::kAltK}}, {"\x1bS", {X, keys::kAltS}}, {"\x1b" "c", {X, keys::kAltC}},
@@ -57,7 +61,7 @@ TEST(TerminalBytes, BecomeKeyCodes) {
       {"\xc3\xa9", {0x82}}, {"\xc2\xa3", {0x9C}}, {"\xe2\x94\x80", {0xC4}}, {"\xe2\x82\xac", {}},
       {"\xff", {}}, {"\xc3(", {'('}}, {"\xc0\xaf", {}},
       // Keys we do not know: the unknown code, never stray characters.
-      {"\x1b[24~", {X, kUnk}}, {"\x1b[Z", {X, kUnk}}, {"\x1b[1;5F", {X, kUnk}},
+      {"\x1b[24~", {X, kUnk}}, {"\x1b[Z", {X, kUnk}}, {"\x1b[1;5G", {X, kUnk}},
       {"\x1b[?1;2c", {X, kUnk}}, {"\x1b" "a", {X, kUnk}}, {"\x1b!", {X, kUnk}},
       {"\x1bOx", {X, kUnk}}, {"\x01", {X, kUnk}},
       {"\x1b[", {X, kUnk}}, {"\x1b[12", {X, kUnk}},
@@ -136,11 +140,14 @@ TEST(SdlKeys, BecomeKeyCodes) {
       {SDLK_c, KMOD_LALT | KMOD_LSHIFT, true, {X, keys::kAltC}}, {SDLK_x, KMOD_LALT, true, {X, keys::kAltX}},
       {SDLK_1, KMOD_LALT, true, {X, 0x78}}, {SDLK_0, KMOD_LALT, true, {X, 0x81}},
       {SDLK_q, KMOD_LALT, true, {X, kUnk}}, {SDLK_F12, KMOD_NONE, true, {X, kUnk}},
-      {SDLK_PAGEUP, KMOD_NONE, true, {X, kUnk}},
+      {SDLK_PAGEUP, KMOD_NONE, true, {X, keys::kPgUp}}, {SDLK_PAGEDOWN, KMOD_NONE, true, {X, keys::kPgDn}},
+      {SDLK_END, KMOD_NONE, true, {X, keys::kEnd}}, {SDLK_INSERT, KMOD_NONE, true, {X, kUnk}},
       // The keypad without Num Lock is the cursor block, as on the terminal.
       {SDLK_KP_8, KMOD_NONE, true, {X, keys::kUp}}, {SDLK_KP_2, KMOD_NONE, true, {X, keys::kDown}},
       {SDLK_KP_4, KMOD_NONE, true, {X, keys::kLeft}}, {SDLK_KP_6, KMOD_NONE, true, {X, keys::kRight}},
-      {SDLK_KP_7, KMOD_NONE, true, {X, keys::kHome}}, {SDLK_KP_9, KMOD_NONE, true, {X, kUnk}},
+      {SDLK_KP_7, KMOD_NONE, true, {X, keys::kHome}}, {SDLK_KP_9, KMOD_NONE, true, {X, keys::kPgUp}},
+      {SDLK_KP_3, KMOD_NONE, true, {X, keys::kPgDn}}, {SDLK_KP_1, KMOD_NONE, true, {X, keys::kEnd}},
+      {SDLK_KP_0, KMOD_NONE, true, {X, kUnk}},
       {SDLK_KP_5, KMOD_NONE, false, {}},
       // With Num Lock its digits come as text.
       {SDLK_KP_8, KMOD_NUM, false, {}}, {SDLK_KP_PERIOD, KMOD_NUM, false, {}},
