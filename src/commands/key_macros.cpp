@@ -154,10 +154,9 @@ void store_macro_line(Program& p) {
   if (text.size() >= kMacroSize) return;
   set_macro(t.key_macros[slot_of_row(p)], text);
   draw_macro_row(p, slot_of_row(p));
-  p.screens.edit_pos = 1;
   show_changes_saved(p, false);
-  t.terminal_ptr = 0;
-  place_key_cursor(p);
+  // On to the next row, as Down goes, so that the next text does not overwrite this one.
+  next_macro_row(p);
 }
 
 void clear_all_macros(Program& p) {

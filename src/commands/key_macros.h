@@ -28,7 +28,8 @@ void macro_position_left(Program& p);
 void macro_position_right(Program& p);
 void macro_enter_character(Program& p, int code);
 void macro_erase(Program& p);
-// Enter: the line up to its first blank becomes the row's macro (memory only).
+// Enter: the line up to its first blank becomes the row's macro (memory only), and the next
+// row is selected, as Down does.
 void store_macro_line(Program& p);
 // Alt-C: every macro "none", saved, the page drawn again.
 void clear_all_macros(Program& p);

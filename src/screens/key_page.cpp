@@ -17,8 +17,8 @@ constexpr TextWindow kKeyWindow{4, 2, 23, 79};
 
 constexpr const char* kInstructions[] = {
     "Use the Up/Down Arrows to",     "select the desired key.",      "Type in the desired string",
-    "exactly as you want it to",     "be transmitted and then press", "Enter to include a carriage",
-    "return. Save string with",      "<ALT>S.",                       "                            ",
+    "exactly as you want it to",     "be transmitted; end it with",  "^ and M to send it at once.",
+    "Enter keeps it and goes on",    "to the next key; <ALT>S saves",  "                            ",
     "NOTE: You must SAVE in order",  "for changes to be stored for",  "use during future sessions!",
 };
 

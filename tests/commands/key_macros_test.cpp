@@ -20,20 +20,22 @@ struct EditCase {
 
 TEST(KeyPage, EditingAndStoring) {
   const EditCase cases[] = {
-      {"typed and stored, upper-cased", "<1/et_^m\r", 0, "<1/ET_^M", 8, 58},
+      // Enter stores the row's macro and goes on to the next row, as Down does.
+      {"typed and stored, upper-cased", "<1/et_^m\r", 0, "<1/ET_^M", 9, 58},
       {"not stored without Enter", "<1/ET_", 0, "none", 8, 64},
-      {"a blank ends the stored text", "ab cd\r", 0, "AB", 8, 58},
-      {"Up from the first row is the last", "{U}xy\r", 9, "XY", 17, 58},
-      {"Down from the last row is the first", "{U}{D}xy\r", 0, "XY", 8, 58},
-      {"Down selects the next", "{D}{D}q\r", 2, "Q", 10, 58},
+      {"a blank ends the stored text", "ab cd\r", 0, "AB", 9, 58},
+      {"Up from the first row is the last", "{U}xy\r", 9, "XY", 8, 58},
+      {"Down from the last row is the first", "{U}{D}xy\r", 0, "XY", 9, 58},
+      {"Down selects the next", "{D}{D}q\r", 2, "Q", 11, 58},
       {"nineteen characters at most", "abcdefghijklmnopqrstuvw\r", 0,
-       "ABCDEFGHIJKLMNOPQRS", 8, 58},
-      {"typing over the text ends it there", "{R}{R}{R}x\r", 0, "nonX", 8, 58},
-      {"past the end the gap is blank, so cut", "{R}{R}{R}{R}{R}{R}z\r", 0, "none", 8, 58},
-      {"left and right stay within the line", "{L}{L}a{R}{L}{L}b\r", 0, "B", 8, 58},
-      {"backspace erases before the position", "abc\bd\r", 0, "ABD", 8, 58},
-      {"backspace at the first position does nothing", "\b\b\r", 0, "none", 8, 58},
-      {"an emptied line stores an empty macro", "a\b\r", 0, "", 8, 58},
+       "ABCDEFGHIJKLMNOPQRS", 9, 58},
+      {"typing over the text ends it there", "{R}{R}{R}x\r", 0, "nonX", 9, 58},
+      {"past the end the gap is blank, so cut", "{R}{R}{R}{R}{R}{R}z\r", 0, "none", 9, 58},
+      {"left and right stay within the line", "{L}{L}a{R}{L}{L}b\r", 0, "B", 9, 58},
+      {"backspace erases before the position", "abc\bd\r", 0, "ABD", 9, 58},
+      {"backspace at the first position does nothing", "\b\b\r", 0, "none", 9, 58},
+      {"an emptied line stores an empty macro", "a\b\r", 0, "", 9, 58},
+      {"the next text goes to the next row", "ab\rcd\r", 1, "CD", 10, 58},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -51,19 +53,19 @@ TEST(KeyPage, StoredRowShowsWhatWasStored) {
   fx.run("{K}ab cd\r");
   EXPECT_EQ(fx.text(8, 58, 6), "AB    ");
   // What was typed on a row and not stored leaves the screen when another row is chosen.
-  fx.run("{D}xyz{D}");
+  fx.run("xyz{D}");
   EXPECT_EQ(fx.text(9, 58, 6), "none  ");
 }
 
 TEST(KeyPage, SaveWritesTheFileAndSaysSo) {
   TerminalFixture fx;
-  fx.run("{K}<1/et_^m\r{D}{D}<2/lm_\r{S}");
+  fx.run("{K}<1/et_^m\r{D}<2/lm_\r{S}");
   EXPECT_EQ(fx.text(19, 51, 13), "Changes Saved");
   EXPECT_EQ(file_text(kKeyFile),
             "<Alt>0 -\t\"<1/ET_^M\"\n<Alt>1 -\t\"none\"\n<Alt>2 -\t\"<2/LM_\"\n"
             "<Alt>3 -\t\"none\"\n<Alt>4 -\t\"none\"\n<Alt>5 -\t\"none\"\n<Alt>6 -\t\"none\"\n"
             "<Alt>7 -\t\"none\"\n<Alt>8 -\t\"none\"\n<Alt>9 -\t\"none\"\n");
-  EXPECT_EQ(fx.vp.console().cursor_row(), 10);
+  EXPECT_EQ(fx.vp.console().cursor_row(), 11);
   // The next stored line takes the message away.
   fx.run("q\r");
   EXPECT_EQ(fx.text(19, 51, 13), "             ");

@@ -23,7 +23,11 @@ TEST(KeyPage, DrawnWithTheTenMacrosAndTheCursorOnTheFirst) {
     EXPECT_EQ(fx.text(8 + i, 58, 8), i == 3 ? "<1/ET_^M" : "none    ");
   }
   EXPECT_EQ(fx.text(5, 9, 17), "User Instructions");
-  EXPECT_EQ(fx.text(14, 5, 7), "<ALT>S.");
+  // The help says how a carriage return gets into a macro, and what Enter does.
+  EXPECT_EQ(fx.text(11, 5, 27), "be transmitted; end it with");
+  EXPECT_EQ(fx.text(12, 5, 27), "^ and M to send it at once.");
+  EXPECT_EQ(fx.text(13, 5, 26), "Enter keeps it and goes on");
+  EXPECT_EQ(fx.text(14, 5, 29), "to the next key; <ALT>S saves");
   EXPECT_EQ(fx.text(18, 5, 27), "use during future sessions!");
   EXPECT_EQ(fx.text(23, 4, 30), "<Alt>S - Save Key Definition, ");
   EXPECT_EQ(fx.con().cursor_row(), 8);
