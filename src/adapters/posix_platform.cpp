@@ -329,6 +329,10 @@ void PosixPlatform::bell() {
   if (presenter_) presenter_->bell();
 }
 
+void PosixPlatform::set_title(const std::string& title) {
+  if (presenter_) presenter_->set_title(title);
+}
+
 std::string PosixPlatform::claim_working_folder() {
   if (folder_fd_ >= 0) return {};
   // The lock is on the folder itself, so taking it creates no file; it goes with the

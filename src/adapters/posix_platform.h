@@ -52,6 +52,7 @@ class PosixPlatform : public Platform {
   // that the error stream goes to: written there, it would break into the picture.
   void warn(const std::string& line) override;
   std::string port_access_problem(int com_index) override;
+  void set_title(const std::string& title) override;
 
  private:
   void start_traffic_log();

@@ -38,6 +38,9 @@ class Presenter {
   // Rings the bell, or flashes where there is none.
   virtual void bell() {}
 
+  // The title of the terminal (xterm's sequence) or of the window; kept for a later start.
+  virtual void set_title(const std::string& /*title*/) {}
+
   // The terminal's size changed (SIGWINCH).
   virtual void resized() {}
   // Last-chance restore from an exit path (atexit, std::terminate): no allocation, no throw.

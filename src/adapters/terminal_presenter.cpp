@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -233,7 +234,35 @@ bool TerminalPresenter::start() {
   too_small_ = false;
   full_redraw_ = true;
   last_cursor_row_ = last_cursor_col_ = -1;
+  send_title();
   return true;
+}
+
+bool terminal_takes_title(const std::string& term) {
+  for (const char* kin : {"xterm", "tmux", "screen", "rxvt", "alacritty", "foot", "kitty", "vte",
+                          "gnome", "konsole", "putty", "st-"}) {
+    if (term.rfind(kin, 0) == 0) return true;
+  }
+  return false;
+}
+
+void TerminalPresenter::set_title(const std::string& title) {
+  title_ = title;
+  send_title();
+}
+
+void TerminalPresenter::send_title() {
+  if (screen_ == nullptr || title_.empty()) return;
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || !terminal_takes_title(term)) return;
+  std::string seq;
+  if (!title_saved_) seq = "\x1b[22;2t";  // the terminal's own title onto its stack
+  title_saved_ = true;
+  seq += "\x1b]2;";
+  for (char ch : title_) seq += (ch >= 0x20 && ch < 0x7F) ? ch : '?';
+  seq += '\a';
+  std::fputs(seq.c_str(), out_);
+  std::fflush(out_);
 }
 
 void TerminalPresenter::stop() {
@@ -241,6 +270,10 @@ void TerminalPresenter::stop() {
   set_term(screen_);
   curs_set(1);
   endwin();
+  if (title_saved_) {
+    std::fputs("\x1b[23;2t", out_);  // the terminal's own title back
+    title_saved_ = false;
+  }
   delscreen(screen_);
   screen_ = nullptr;
   fclose(out_);

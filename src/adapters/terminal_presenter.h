@@ -53,6 +53,9 @@ class TerminalPresenter : public Presenter {
   void resized() override;
   void bell() override;
   void emergency_restore() noexcept override;
+  // xterm's title sequence, on terminals that take it (xterm and its kin, tmux, screen); the
+  // title the terminal had is saved first and given back at stop().
+  void set_title(const std::string& title) override;
 
   bool too_small() const { return too_small_; }
   // The last start() failed because the terminal was too small and did not grow.
@@ -72,6 +75,7 @@ class TerminalPresenter : public Presenter {
   void draw_cell(const Console& console, int row, int col);
   short colour_pair(int fg, int bg);
   void show_notice();
+  void send_title();
 
   int in_fd_;
   int out_fd_;
@@ -88,6 +92,11 @@ class TerminalPresenter : public Presenter {
   bool last_cursor_shown_ = false;
   std::vector<bool> pair_ready_;
   std::string failure_;
+  std::string title_;
+  bool title_saved_ = false;
 };
+
+// Whether a terminal of this TERM takes xterm's title sequence.
+bool terminal_takes_title(const std::string& term);
 
 }  // namespace zeltra

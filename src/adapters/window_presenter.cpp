@@ -89,7 +89,7 @@ bool WindowPresenter::start() {
   int scale = kScale;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = window_scale_for(usable.w, usable.h);
-  window_ = SDL_CreateWindow("ZELTRA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              Console::kWidth * scale, Console::kHeight * scale,
                              SDL_WINDOW_RESIZABLE);
   if (window_ != nullptr) {
@@ -231,6 +231,11 @@ void WindowPresenter::pump_events(std::vector<int>& out) {
         break;
     }
   }
+}
+
+void WindowPresenter::set_title(const std::string& title) {
+  title_ = title;
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 }  // namespace zeltra

@@ -56,6 +56,8 @@ class WindowPresenter : public Presenter {
   int event_fd() const override { return event_fd_; }
   void pump_events(std::vector<int>& out) override;
   void bell() override;
+  void set_title(const std::string& title) override;
+  const std::string& title() const { return title_; }
 
  private:
   void copy_to_staging(const Console& console, const PixelRect& r);
@@ -72,6 +74,7 @@ class WindowPresenter : public Presenter {
   int scale_ = 1, origin_x_ = 0, origin_y_ = 0;
   CursorMark cursor_;
   std::string failure_;
+  std::string title_ = "ZELTRA";
 };
 
 }  // namespace zeltra

@@ -20,6 +20,7 @@
 #include "screens/console.h"
 #include "screens/fault_log.h"
 #include "screens/pages.h"
+#include "screens/status_line.h"
 #include "state/edit_copies.h"
 #include "state/field_tables.h"
 #include "state/fields.h"
@@ -180,6 +181,7 @@ int start_up(Program& p) {
 
   if (!open_port(p)) return 1;
   set_line_parameters(p);
+  p.platform.set_title(program_title(p));
 
   con.clear_screen();
   show_banner(p);

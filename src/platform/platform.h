@@ -61,6 +61,9 @@ class Platform {
     (void)com_index;
     return {};
   }
+  // The title of the terminal or the window, so that several runs on one desktop can be told
+  // apart. Printable ASCII only.
+  virtual void set_title(const std::string& /*title*/) {}
 
   // Whether commands that move traffic, stop a carrier or destroy stored data ask Y/N first
   // (ZELTRA_CONFIRM=0 turns it off for sites that script the keys).

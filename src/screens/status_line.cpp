@@ -68,6 +68,12 @@ std::string status_device_text(std::string_view path, std::size_t width) {
   return out;
 }
 
+std::string program_title(Program& p) {
+  const std::string path = p.platform.serial().device_path();
+  return "ZELTRA COM" + std::to_string(p.core.config.com_port + 1) + ' ' +
+         status_device_text(path, path.size());
+}
+
 LinkStateText link_state_text(const Program& p) {
   const LinkState& l = p.link;
   if (l.port_lost_time[0] != '\0') {

@@ -20,6 +20,10 @@ constexpr std::size_t kStatusDeviceWidth = 27;
 // path longer than `width` as "..." and its last width - 3 characters.
 std::string status_device_text(std::string_view path, std::size_t width = kStatusDeviceWidth);
 
+// "ZELTRA COM1 /dev/ttyUSB0": the terminal's and the window's title, the whole device path
+// in the printable form of status_device_text.
+std::string program_title(Program& p);
+
 // The link's state in words, and whether it is a warning (drawn in alarm_colour): "link up";
 // "no reply since HH:MM:SS" (or "no reply yet") once every unit of the set-up is silent;
 // "port lost HH:MM:SS, retrying" while the device is gone.

@@ -59,6 +59,8 @@ class VirtualPlatform : public Platform {
   void bell() override { ++bells_; }
   bool confirm_hazardous() override { return confirm_; }
   void set_confirm_hazardous(bool on) { confirm_ = on; }
+  void set_title(const std::string& title) override { title_ = title; }
+  const std::string& title() const { return title_; }
 
  private:
   std::vector<std::string> warnings_;
@@ -67,6 +69,7 @@ class VirtualPlatform : public Platform {
   std::unique_ptr<Impl> impl_;
   int bells_ = 0;
   bool confirm_ = true;
+  std::string title_;
 };
 
 }  // namespace zeltra

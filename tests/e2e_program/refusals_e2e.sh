@@ -238,6 +238,12 @@ x_server_loss)
   # The port opens once the start-up question has waited its 15 seconds.
   for _ in $(seq 300); do [ -e "$lock" ] && break; sleep 0.1; done
   [ -e "$lock" ] || fail "the port's lock file $lock never appeared"
+  if command -v xdotool >/dev/null; then
+    # The window's title names the port and the device, as the terminal's does.
+    titled() { DISPLAY="$display" xdotool search --name "^ZELTRA COM1 $work/tty\$" >/dev/null 2>&1; }
+    for _ in $(seq 50); do titled && break; sleep 0.1; done
+    titled || fail "no window titled ZELTRA COM1 $work/tty"
+  fi
   stop_x
   for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
   [ "$(cat "$work/status" 2>/dev/null)" = 1 ] || fail "status $(cat "$work/status" 2>/dev/null)"

@@ -14,6 +14,9 @@ start_to_status_page
 
 # The status line names the device the program was started with, the line and the log.
 wait_at 30 2 "COM1 $work/tty  9600 7E2  link up  log" 20
+# So does the terminal's title (xterm's sequence, which tmux takes as the pane's title).
+title="$(tmux -L "$sock" display -p -t z '#{pane_title}')"
+[ "$title" = "ZELTRA COM1 $work/tty" ] || fail "terminal title: $title"
 
 # Identification texts on row 2, then values of each panel (the simulator's defaults).
 wait_at 2 7 "SWU-880 SW_1.4" 20

@@ -214,5 +214,39 @@ TEST(TerminalPresenterPty, AUtf8LocaleKeepsTheBoxCharacters) {
   unsetenv("LC_ALL");
 }
 
+TEST(TerminalPresenterPty, TitleTakesXtermsSequenceAndTheOldTitleComesBack) {
+  const char* term = std::getenv("TERM");
+  const std::string kept = term != nullptr ? term : "";
+  setenv("TERM", "xterm-256color", 1);
+  Pty pty(30, 80);
+  ASSERT_TRUE(pty.ok());
+  {
+    TerminalPresenter t(pty.slave(), pty.slave());
+    t.set_title("ZELTRA COM1 /dev/tty\x1b]0;x\aS0");  // kept until the start
+    ASSERT_TRUE(t.start());
+    // The terminal's own title is saved first; nothing of the path can end the sequence.
+    EXPECT_NE(pty.output().find("\x1b[22;2t\x1b]2;ZELTRA COM1 /dev/tty?]0;x?S0\a"),
+              std::string::npos);
+    t.stop();
+    EXPECT_NE(pty.output().find("\x1b[23;2t"), std::string::npos);
+  }
+  // A terminal that does not know the sequence is not sent it.
+  setenv("TERM", "linux", 1);
+  Pty plain(30, 80);
+  ASSERT_TRUE(plain.ok());
+  {
+    TerminalPresenter t(plain.slave(), plain.slave());
+    ASSERT_TRUE(t.start());
+    t.set_title("ZELTRA COM1 /dev/ttyS0");
+    t.stop();
+    EXPECT_EQ(plain.output().find("\x1b]2;"), std::string::npos);
+  }
+  if (kept.empty()) {
+    unsetenv("TERM");
+  } else {
+    setenv("TERM", kept.c_str(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace zeltra
