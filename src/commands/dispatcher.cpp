@@ -5,6 +5,7 @@
 #include "commands/acquire.h"
 #include "commands/editing.h"
 #include "commands/key_macros.h"
+#include "commands/refusal.h"
 #include "commands/safe_edit.h"
 #include "commands/terminal.h"
 #include "link/polls.h"
@@ -60,25 +61,40 @@ void go_to_key_page(Program& p) {
   build_key_screen(p);
 }
 
+// A key that an open edit or terminal list holds back: true when it may act; otherwise row
+// 28 says why it does nothing.
+bool free_of_edit(Program& p) {
+  if (!editing(p)) return true;
+  refuse_key(p, kEditOpenRefusal);
+  return false;
+}
+
+// F6, F8 and F9 where they have nothing to do. True when the key was one of them.
+bool off_its_page(Program& p, int scan) {
+  if (scan != keys::kF6 && scan != keys::kF8 && scan != keys::kF9) return false;
+  refuse_key(p, kNotOnThisPage);
+  return true;
+}
+
 // The page keys that screens 1 to 5 share. While an edit or a terminal list is open they
 // are refused (on the fault-log page none can be open), except F7. True when handled.
 bool page_key(Program& p, int scan) {
   switch (scan) {
     case keys::kF1:
-      if (!editing(p)) go_to_field_page(p, Screen::Status);
+      if (free_of_edit(p)) go_to_field_page(p, Screen::Status);
       return true;
     case keys::kF2:
-      if (!editing(p)) go_to_field_page(p, Screen::Preselect);
+      if (free_of_edit(p)) go_to_field_page(p, Screen::Preselect);
       return true;
     case keys::kF3:
-      if (!editing(p)) go_to_field_page(p, Screen::CommUtil);
+      if (free_of_edit(p)) go_to_field_page(p, Screen::CommUtil);
       return true;
     case keys::kF4:
     case keys::kAltX:
-      if (!editing(p)) go_to_terminal_page(p);
+      if (free_of_edit(p)) go_to_terminal_page(p);
       return true;
     case keys::kF5:
-      if (!editing(p)) {
+      if (free_of_edit(p)) {
         leave_page(p);
         show_fault_log_page(p);
       }
@@ -95,7 +111,9 @@ void extended_on_field_page(Program& p, int scan) {
   if (page_key(p, scan)) return;
   switch (scan) {
     case keys::kF6:
-      if (p.screens.current_screen == Screen::Status && !editing(p)) {
+      if (p.screens.current_screen != Screen::Status) {
+        off_its_page(p, scan);
+      } else if (free_of_edit(p)) {
         note_fault_marks_cleared(p);
         clear_fault_marks(p);
         p.link.fault_reread_request = 1;
@@ -103,16 +121,16 @@ void extended_on_field_page(Program& p, int scan) {
       }
       break;
     case keys::kHome:
-      if (!editing(p)) select_first_field(p);
+      if (free_of_edit(p)) select_first_field(p);
       break;
     case keys::kUp:
-      if (!editing(p)) {
+      if (free_of_edit(p)) {
         select_previous_field(p);
         load_field(p);
       }
       break;
     case keys::kDown:
-      if (!editing(p)) {
+      if (free_of_edit(p)) {
         select_next_field(p);
         load_field(p);
       }
@@ -124,6 +142,7 @@ void extended_on_field_page(Program& p, int scan) {
       cursor_right(p);
       break;
     default:
+      off_its_page(p, scan);
       break;
   }
 }
@@ -148,7 +167,7 @@ void extended_on_terminal_page(Program& p, int scan) {
       if (!t.baud_select_open && !t.parity_select_open) go_to_key_page(p);
       break;
     default:
-      play_macro(p, scan);  // does nothing for a key that is not Alt-0 to Alt-9
+      if (!off_its_page(p, scan)) play_macro(p, scan);  // nothing for a key not Alt-0 to Alt-9
       break;
   }
 }
@@ -181,6 +200,7 @@ void extended_on_fault_page(Program& p, int scan) {
       show_newest_faults(p);
       break;
     default:
+      off_its_page(p, scan);
       break;
   }
 }
@@ -211,6 +231,7 @@ void extended_on_key_page(Program& p, int scan) {
       if (!ask_first(p, Question::ClearMacros, "Clear ALL key definitions")) clear_all_macros(p);
       break;
     default:
+      off_its_page(p, scan);
       break;
   }
 }
@@ -261,6 +282,7 @@ void dispatch_character(Program& p, int code) {
   if (screen == Screen::Terminal) return character_on_terminal_page(p, code);
   if (screen == Screen::Keys) return character_on_key_page(p, code);
   if (!is_field_page(screen)) return;
+  if (code == keys::kTab && !free_of_edit(p)) return;
   edit_key(p, code);
 }
 

@@ -60,9 +60,11 @@ void follow_edit(Program& p, bool key) {
   CommandState& c = p.commands;
   const bool open = field_edit_open(p);
   if (open && key) c.edit_key_us = p.platform.monotonic_us();
-  if (open && !c.edit_shown) {
+  if (open && !c.edit_shown) c.edit_key_us = p.platform.monotonic_us();
+  // A refused key's notice stands in the marker's place until the next key, which ends it
+  // and brings the marker back here.
+  if (open && (!c.edit_shown || !message_shown(p))) {
     c.edit_shown = true;
-    c.edit_key_us = p.platform.monotonic_us();
     const std::string label(label_name(selected_field(p)));
     show_message(p, "EDIT " + label + ": Enter sends, Esc cancels", p.core.colours.select_colour,
                  MessageEnd::Cleared);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/refusal.h"
 #include "link/frames.h"
 #include "platform/keys.h"
 #include "screens/terminal_page.h"
@@ -50,10 +51,14 @@ void open_list(Program& p, bool& open, int& choice, int setting, int entries, in
   place_terminal_cursor(p);
 }
 
+// Enter (or a macro's ^M) while the last frame still waits for its reply: nothing is sent,
+// the line or the list's choice stays, and row 28 says why.
+void refuse_while_waiting(Program& p) { refuse_key(p, kWaitingRefusal); }
+
 void send_list_choice(Program& p, bool baud) {
   TerminalState& t = term(p);
   // The choice is kept while another command is still outstanding: the list stays open.
-  if (p.link.command_outstanding) return;
+  if (p.link.command_outstanding) return refuse_while_waiting(p);
   char line[kTerminalLineSize];
   std::snprintf(line, sizeof line, "<%d/%s%s", p.core.config.user_addr, baud ? "BR_" : "PS_",
                 baud ? baud_text_of(t.baud_choice) : parity_text_of(t.parity_choice));
@@ -94,8 +99,8 @@ void terminal_enter(Program& p) {
     send_list_choice(p, true);
   } else if (t.parity_select_open) {
     send_list_choice(p, false);
-  } else {
-    send_terminal_line(p);
+  } else if (!send_terminal_line(p)) {
+    refuse_while_waiting(p);
   }
 }
 
@@ -147,7 +152,7 @@ void play_macro(Program& p, int scan_code) {
   if (send) text = text.substr(0, send_mark);
   set_line(t, text);
   terminal_write(p, text);
-  if (send) send_terminal_line(p);
+  if (send && !send_terminal_line(p)) refuse_while_waiting(p);
 }
 
 bool send_terminal_line(Program& p) {

@@ -12,6 +12,9 @@ inline Console& con(Program& p) { return p.platform.console(); }
 void write_at(Program& p, int row, int col, std::string_view text);
 // The same in a colour; the text colour goes back to text_colour afterwards.
 void write_at(Program& p, int row, int col, std::string_view text, int colour);
+// Writes at an absolute (row, column) of the screen in a colour, whatever the text window, and
+// leaves the window, the position (a pending wrap too) and the colour exactly as they were.
+void write_at_absolute(Program& p, int row, int col, std::string_view text, int colour);
 // Saves the text position, writes in a colour, restores text_colour and the position: for
 // routines that write while the operator may be typing.
 void write_at_keeping_cursor(Program& p, int row, int col, std::string_view text, int colour);

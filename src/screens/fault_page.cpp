@@ -76,11 +76,7 @@ void show_view_range(Program& p) {
     if (static_cast<int>(whole.size()) <= room) range = whole;
   }
   range.resize(static_cast<std::size_t>(room), ' ');
-  Console& c = con(p);
-  const TextState saved = c.text_state();
-  c.set_text_window(1, 1, Console::kRows, Console::kCols);
-  write_at(p, kCountRow, col, range, p.core.colours.text_colour);
-  c.restore_text_state(saved);
+  write_at_absolute(p, kCountRow, col, range, p.core.colours.text_colour);
 }
 
 void highlight(Program& p) { show_selected(p, p.core.colours.select_colour); }

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kFirstCol = 2;
 constexpr int kLastCol = 79;  // the screen's last cell stays untouched: a terminal may scroll
-constexpr std::size_t kLineWidth = kLastCol - kFirstCol + 1;
 
 // One stretch of the line in one colour.
 struct Piece {
@@ -88,22 +87,20 @@ LinkStateText link_state_text(const Program& p) {
 
 void show_status_line(Program& p) {
   if (p.screens.current_screen == Screen::None) return;  // the banner, the start-up questions
-  Console& c = con(p);
   const std::array<Piece, 3> pieces = status_pieces(p);
-  if (row_shows(c, pieces)) return;
+  if (row_shows(con(p), pieces)) return;
 
-  const TextState saved = c.text_state();
-  c.set_text_window(1, 1, Console::kRows, Console::kCols);
-  std::size_t used = 0;
-  c.set_text_position(kStatusLineRow, kFirstCol);
+  int col = kFirstCol;
   for (const Piece& piece : pieces) {
-    const std::string_view text = std::string_view(piece.text).substr(0, kLineWidth - used);
-    c.set_text_colour(piece.colour);
-    c.write_text(text);
-    used += text.size();
+    const std::string_view text =
+        std::string_view(piece.text).substr(0, static_cast<std::size_t>(kLastCol - col + 1));
+    write_at_absolute(p, kStatusLineRow, col, text, piece.colour);
+    col += static_cast<int>(text.size());
   }
-  c.write_text(std::string(kLineWidth - used, ' '));
-  c.restore_text_state(saved);
+  if (col <= kLastCol) {
+    write_at_absolute(p, kStatusLineRow, col, std::string(kLastCol - col + 1, ' '),
+                      pieces.back().colour);
+  }
 }
 
 }  // namespace zeltra
