@@ -46,7 +46,8 @@ install(FILES README.md docs/simulator.md packaging/copyright ${zeltra_packaging
 install(FILES packaging/copyright ${zeltra_packaging}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/zeltra-window COMPONENT zeltra-window)
 install(FILES scenarios/demo.scn DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT zeltra)
-# Where the README's images point.
+# Where the README's links and images point: the operator's guide and the screenshots.
+install(FILES docs/operator.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT zeltra)
 install(DIRECTORY docs/screenshots DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT zeltra
         FILES_MATCHING PATTERN "*.png")
 

@@ -95,7 +95,7 @@ readelf -d "$root/usr/bin/zeltra" | grep -iE 'NEEDED.*(SDL|png)' && fail "zeltra
 for f in usr/share/man/man1/zeltra.1.gz usr/share/man/man1/zeltra-sim.1.gz \
   usr/share/doc/zeltra/README.md usr/share/doc/zeltra/simulator.md \
   usr/share/doc/zeltra/copyright usr/share/doc/zeltra/changelog.gz \
-  usr/share/doc/zeltra/examples/demo.scn \
+  usr/share/doc/zeltra/examples/demo.scn usr/share/doc/zeltra/docs/operator.md \
   usr/share/doc/zeltra/docs/screenshots/status_redundant.png; do
   [ -s "$root/$f" ] || fail "$f missing"
 done
