@@ -14,6 +14,7 @@
 #include "link/confirmation.h"
 #include "link/frames.h"
 #include "link/link_watch.h"
+#include "link/polls.h"
 #include "link/reception.h"
 #include "link/replies.h"
 #include "link/terminal_reply.h"
@@ -28,6 +29,8 @@ namespace {
 
 void handle_complete_reply(Program& p) {
   note_reply_received(p);
+  if (const CommandInfo* command = command_info(p.link.last_command_code))
+    note_poll_answered(p, command->unit, true);
   cancel_reply_countdown(p);
   // The countdown may have run out in the moment the reply completed: the reply answers
   // the command, so its time-out must not then mark the unit that has just answered.

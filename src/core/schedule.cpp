@@ -119,6 +119,7 @@ void mark_silent_unit(Program& p) {
 }
 
 void mark_unit_silent(Program& p, int unit) {
+  note_poll_answered(p, unit, false);
   const bool was_answering = p.link.no_comm[unit] == 0;
   p.link.no_comm[unit] = 1;
   forget_identification(p, unit);

@@ -35,10 +35,12 @@ bool identification_wanted(const Program& p, int unit) {
   return p.link.no_comm[unit] != 0 || identification_unconfirmed(p, unit);
 }
 
+bool answered_lately(const Program& p, int unit) { return p.link.polls_answered[unit] != 0; }
+
 // Moves the unit's counter for a counting sequence and returns the new step.
 int advance_step(Program& p, int unit, int last_step) {
   uint8_t& s = step_of(p, unit);
-  if (identification_wanted(p, unit)) {
+  if (identification_wanted(p, unit) && !p.link.status_follows_id[unit]) {
     s = 1;
   } else if (s >= last_step) {
     s = 2;  // identification is not repeated while the unit answers
@@ -49,6 +51,7 @@ int advance_step(Program& p, int unit, int last_step) {
 }
 
 void close_slot(Program& p, int unit) {
+  p.link.status_follows_id[unit] = false;
   CoreState& c = p.core;
   switch (unit) {
     case 0: c.switch_slot_done = 1; c.unit_a_slot_done = 0; break;
@@ -118,7 +121,11 @@ void poll_unit_status(Program& p, int unit) {
   switch (step) {
     case 1:
       send(p, unit, "ET_");
-      close_slot(p, unit);
+      if (answered_lately(p, unit)) {
+        p.link.status_follows_id[unit] = true;
+      } else {
+        close_slot(p, unit);
+      }
       break;
     case 2:
       if (!held(p, unit)) send(p, unit, "PACOS_");
@@ -183,7 +190,11 @@ void poll_switch_status(Program& p) {
   switch (step) {
     case 1:
       send(p, kSwitchUnit, "ET_");
-      first_pass_rule(p, kSwitchUnit);
+      if (answered_lately(p, kSwitchUnit)) {
+        p.link.status_follows_id[kSwitchUnit] = true;
+      } else {
+        first_pass_rule(p, kSwitchUnit);
+      }
       break;
     case 2:
       if (!held(p, kSwitchUnit)) send(p, kSwitchUnit, "PACOS_");
@@ -294,7 +305,15 @@ void watch_unit_identity(Program& p, int unit) {
   p.link.watch_poll_outstanding = true;
 }
 
+void note_poll_answered(Program& p, int unit, bool answered) {
+  if (unit < kSwitchUnit || unit > kUnitB) return;
+  uint8_t& a = p.link.polls_answered[unit];
+  a = static_cast<uint8_t>(((a << 1) | (answered ? 1 : 0)) & 3);
+  if (!answered && std::exchange(p.link.status_follows_id[unit], false)) close_slot(p, unit);
+}
+
 void restart_poll_cycle(Program& p) {
+  for (bool& follows : p.link.status_follows_id) follows = false;
   p.link.switch_step = 1;
   p.link.unit_a_step = 1;
   p.link.unit_b_step = 1;

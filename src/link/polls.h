@@ -28,6 +28,15 @@ void watch_unit_faults(Program& p, int unit);
 // whose acceptance ends its "No Communication" mark, so that its faults are watched again.
 void watch_unit_identity(Program& p, int unit);
 
+// A poll of `unit` was answered (a whole reply, garbled or not) or got none. A unit that
+// answered one of its last two polls is there: while its identification is asked for again
+// (after a time-out, or while a different one waits for its second reply), the status page
+// goes on with the unit's status polls in the same slot, so a reply lost to noise no longer
+// costs the unit's status for as long as its long identification fails to come through
+// whole. An identification poll followed so that got no answer closes the slot as an
+// identification poll alone does.
+void note_poll_answered(Program& p, int unit, bool answered);
+
 // Restarts the poll cycle from the switch slot (going to screen 1, 2 or 3).
 void restart_poll_cycle(Program& p);
 

@@ -54,6 +54,12 @@ struct LinkState {
   char last_reply_time[9] = {};  // the last poll reply that had its form
   char port_lost_time[9] = {};   // when the device was seen gone; empty while it is there
 
+  // Per unit: whether its last two polls were answered (bit 0 the last, bit 1 the one
+  // before; a garbled reply counts, the unit is there), and whether the status polls follow
+  // the identification poll just sent in the same slot.
+  uint8_t polls_answered[3] = {0, 0, 0};
+  bool status_follows_id[3] = {false, false, false};
+
   // Poll sequence state.
   uint8_t switch_step = 1;
   uint8_t unit_a_step = 1;

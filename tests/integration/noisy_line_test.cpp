@@ -82,6 +82,45 @@ TEST_F(NoisyLine, GarbledRepliesAreNotTakenForTheEquipmentsWord) {
   EXPECT_EQ(picture(), clean);
 }
 
+// Unit A's identification replies all garbled (a byte of the text out of the printable
+// range), its other replies clean. After one time-out Unit A is "No Communication" until an
+// identification comes whole, but its status is polled every cycle as before instead of its
+// identification alone; once the identifications come through, the header is right within
+// two cycles.
+TEST_F(NoisyLine, AUnitWhoseIdentificationFailsIsStillPolledForItsStatus) {
+  OneGarbledByte line(sim::Setup::Redundant, [](const std::string& reply, uint8_t& byte) {
+    if (reply != ">2/ET_TRX") return false;
+    byte = 0x01;
+    return true;
+  });
+  vp.attach_peer(&line);
+  std::ofstream("zeltra.ini") << ini_text(true, 1, 0, 0);
+  ASSERT_EQ(start_up(p), 0);
+  run_for(30 * kSecond);
+  ASSERT_EQ(p.link.no_comm[kUnitA], 0);
+  // One poll of Unit A goes unanswered.
+  line.equipment().transceiver(sim::UnitId::A).silent = true;
+  run_until(vp.elapsed_us() + 30 * kSecond, [&] { return p.link.no_comm[kUnitA] == 1; });
+  ASSERT_EQ(p.link.no_comm[kUnitA], 1);
+  line.equipment().transceiver(sim::UnitId::A).silent = false;
+  const std::size_t mark = line.frames_received().size();
+  bool garbling = true;
+  const auto keep_garbling = [&] { line.armed = garbling; };
+  run_until(vp.elapsed_us() + 60 * kSecond, keep_garbling);
+  EXPECT_GE(line.garbled, 4);
+  EXPECT_EQ(text_at(2, 37, 17), "No Communication ");
+  int status_polls = 0;
+  for (std::size_t i = mark; i < line.frames_received().size(); ++i)
+    status_polls += line.frames_received()[i] == "<2/PACOS_";
+  // One a cycle of 12 s.
+  EXPECT_GE(status_polls, 4);
+
+  garbling = false;
+  run_until(vp.elapsed_us() + 24 * kSecond, keep_garbling);
+  EXPECT_EQ(text_at(2, 37, 17), "TRX-4400 SW_2.0  ");
+  EXPECT_EQ(p.link.no_comm[kUnitA], 0);
+}
+
 // The comm/util page polls each unit's address, and the frames are built from the address
 // shown. A reply whose digit the line changed ("AS_1" arriving as "AS_9") names an address
 // other than the one the frame went to, and must not send the polls to an address that

@@ -99,6 +99,61 @@ TEST_F(Redundant, TransceiverStatusSequences) {
   }
 }
 
+// While a unit's identification is asked for again, one that answered one of its last two
+// polls (a garbled reply counts) gets its status polls after the identification in the same
+// slot; one that answered neither gets the identification alone, and the slot closes.
+TEST(Polls, StatusPollsFollowTheIdentificationOfAUnitThatAnsweredLately) {
+  struct Case {
+    const char* name;
+    void (*sequence)(Program&);
+    int unit;
+    std::vector<bool> answered;     // the unit's last polls, oldest first
+    std::vector<std::string> slot;  // what the calls send until the slot closes
+  } cases[] = {
+      {"never answered", poll_unit_a_status, kUnitA, {}, {"ET_/5"}},
+      {"one time-out", poll_unit_a_status, kUnitA, {true, false},
+       {"ET_/5", "PACOS_/6", "PACMS_/7", "-", "-", "PACFS_/8"}},
+      {"two time-outs", poll_unit_a_status, kUnitA, {true, false, false}, {"ET_/5"}},
+      {"a time-out, then an answer", poll_unit_b_status, kUnitB, {false, true},
+       {"ET_/9", "PACOS_/10", "PACMS_/11", "-", "-", "PACFS_/12"}},
+      {"the switch unit, one time-out", poll_switch_status, kSwitchUnit, {true, false},
+       {"ET_/1", "PACOS_/2", "PACMS_/3", "-", "PACFS_/4"}},
+      {"the switch unit, two time-outs", poll_switch_status, kSwitchUnit, {true, false, false},
+       {"ET_/1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkFixture g{true};
+    for (int u = kSwitchUnit; u <= kUnitB; ++u) set_field_text(comm_field(g.p, u, 0), std::to_string(u + 1));
+    g.p.link.first_pass = 0;
+    g.p.link.switch_lm_pending = g.p.link.unit_a_extra_pending = g.p.link.unit_b_extra_pending = 0;
+    for (const bool a : c.answered) note_poll_answered(g.p, c.unit, a);
+    uint8_t* done[] = {&g.p.core.switch_slot_done, &g.p.core.unit_a_slot_done, &g.p.core.unit_b_slot_done};
+    *done[c.unit] = 0;
+    std::vector<std::string> sent;
+    while (*done[c.unit] == 0 && sent.size() < 10) sent.push_back(call(g, c.sequence));
+    EXPECT_EQ(sent, c.slot);
+    // No identification came whole: the unit is still "No Communication".
+    EXPECT_EQ(g.p.link.no_comm[c.unit], 1);
+  }
+}
+
+// The identification poll that the status polls were to follow gets no answer: the slot
+// closes as after an identification poll alone, and the next slot asks for it alone.
+TEST_F(Redundant, AFollowedIdentificationWithoutAnswerClosesTheSlot) {
+  note_poll_answered(f.p, kUnitA, true);
+  note_poll_answered(f.p, kUnitA, false);
+  f.p.core.unit_a_slot_done = 0;
+  EXPECT_EQ(call(f, poll_unit_a_status), "ET_/5");
+  EXPECT_EQ(f.p.core.unit_a_slot_done, 0);
+  note_poll_answered(f.p, kUnitA, false);
+  EXPECT_EQ(f.p.core.unit_a_slot_done, 1);
+  EXPECT_EQ(f.p.core.unit_b_slot_done, 0);
+  f.p.core.unit_a_slot_done = 0;
+  EXPECT_EQ(call(f, poll_unit_a_status), "ET_/5");
+  EXPECT_EQ(f.p.core.unit_a_slot_done, 1);
+}
+
 TEST_F(Redundant, DuplicateAddressIsNeverPolled) {
   set_field_text(comm_field(f.p, 2, 0), "1");  // Unit B has the switch unit's address
   f.p.link.no_comm[2] = 0;
