@@ -55,13 +55,13 @@ void decode_faults(Program& p, const FaultRow (&rows)[N]) {
     if (!decode::has(v, row.position)) continue;
     const int bits = static_cast<unsigned char>(v[row.position]);
     const bool na = row.na_bit && (bits & row.na_bit);
+    // A flag goes into "FLT" or out of it on two replies in a row; the first one only waits.
     if (!na && (bits & row.fault_bit)) {
-      // A new fault is taken from two replies in a row; the first one only waits.
       if (const std::optional<DateTime> first_read = fault_confirmed(p, unit, row.entry))
         report_fault(p, row.entry, *first_read);
       continue;
     }
-    forget_fault_report(p, unit, row.entry);
+    if (!fault_gone_confirmed(p, unit, row.entry)) continue;
     if (na) {
       report_na(p, row.entry);
     } else {

@@ -8,46 +8,60 @@ namespace zeltra {
 
 namespace {
 
-// A waiting fault gets this many reads of its own; a garbled one leaves it waiting.
+// A waiting change gets this many reads of its own; a garbled one leaves it waiting.
 constexpr uint8_t kConfirmingReads = 3;
 
 bool valid_flag(int unit, int entry) {
   return unit >= kSwitchUnit && unit <= kUnitB && fault_entries(unit).holds(entry);
 }
 
-WaitingFault& waiting_fault(Program& p, int unit, int entry) {
-  return p.link.waiting_faults[static_cast<std::size_t>(unit * kStatusEntries + entry)];
+WaitingFlag& waiting_flag(Program& p, int unit, int entry) {
+  return p.link.waiting_flags[static_cast<std::size_t>(unit * kStatusEntries + entry)];
+}
+
+bool shows_fault(Program& p, int unit, int entry) {
+  return value_text(status_field(p, unit, entry)) == "FLT";
+}
+
+void start_waiting(Program& p, WaitingFlag& w, int unit) {
+  w.waiting = true;
+  w.first_read = p.platform.now();
+  p.link.fault_rereads_left[unit] = kConfirmingReads;
 }
 
 }  // namespace
 
 std::optional<DateTime> fault_confirmed(Program& p, int unit, int entry) {
   if (!valid_flag(unit, entry)) return std::nullopt;
-  WaitingFault& w = waiting_fault(p, unit, entry);
-  const DateTime now = p.platform.now();
-  if (value_text(status_field(p, unit, entry)) == "FLT") {
+  WaitingFlag& w = waiting_flag(p, unit, entry);
+  if (shows_fault(p, unit, entry)) {
     w.waiting = false;
-    return now;
+    return p.platform.now();
   }
   if (w.waiting) {
     w.waiting = false;
     return w.first_read;
   }
-  w.waiting = true;
-  w.first_read = now;
-  p.link.fault_rereads_left[unit] = kConfirmingReads;
+  start_waiting(p, w, unit);
   return std::nullopt;
 }
 
-void forget_fault_report(Program& p, int unit, int entry) {
-  if (valid_flag(unit, entry)) waiting_fault(p, unit, entry).waiting = false;
+bool fault_gone_confirmed(Program& p, int unit, int entry) {
+  if (!valid_flag(unit, entry)) return true;
+  WaitingFlag& w = waiting_flag(p, unit, entry);
+  if (!shows_fault(p, unit, entry) || w.waiting) {
+    w.waiting = false;
+    return true;
+  }
+  start_waiting(p, w, unit);
+  return false;
 }
 
 bool fault_pending(const Program& p, int unit) {
   if (unit < kSwitchUnit || unit > kUnitB) return false;
   const EntryRange flags = fault_entries(unit);
   for (int e = flags.first; e <= flags.last; ++e) {
-    if (p.link.waiting_faults[static_cast<std::size_t>(unit * kStatusEntries + e)].waiting) return true;
+    if (p.link.waiting_flags[static_cast<std::size_t>(unit * kStatusEntries + e)].waiting) return true;
   }
   return false;
 }

@@ -6,21 +6,26 @@
 
 namespace zeltra {
 
+// A fault flag goes into "FLT" or out of it only when two fault replies in a row agree: the
+// first such report is only remembered, the flag stays as it is and the unit's faults are
+// asked for again at once, so one garbled fault character never makes a record, neither of
+// a fault that is not there nor (by a fault that seems to go and come back) a second one of
+// a fault that stands.
+
 // A fault bit that a reply reports for status flag `entry` of `unit`. The moment the fault
 // was first read when it may be taken: the flag shows "FLT" already, or the reply before for
-// the flag reported the fault too (then that reply's moment). Otherwise the report is only
-// remembered with this moment, the flag stays as it is and the unit's faults are asked for
-// again at once, so one garbled fault character never makes a record.
+// the flag reported the fault too (then that reply's moment). Otherwise nothing.
 std::optional<DateTime> fault_confirmed(Program& p, int unit, int entry);
-// The flag's reply reported no fault: a waiting one is forgotten.
-void forget_fault_report(Program& p, int unit, int entry);
-// True while a fault of `unit` waits for its second reply.
+// The reply reports the flag free of its fault (clear or not applicable). True when that may
+// be taken: the flag does not show "FLT", or the reply before for the flag said so too.
+bool fault_gone_confirmed(Program& p, int unit, int entry);
+// True while a change of a fault flag of `unit` waits for its second reply.
 bool fault_pending(const Program& p, int unit);
-// The answering unit whose waiting fault is to be read again at once, if any (-1: none). Each
+// The answering unit whose waiting change is to be read again at once, if any (-1: none). Each
 // unit's faults are asked for at most a few times in a row for it; after that the page's own
 // reads settle it.
 int unit_to_confirm_faults(const Program& p);
-// A poll of the unit's faults went out to settle a waiting fault.
+// A poll of the unit's faults went out to settle a waiting change.
 void fault_confirmation_sent(Program& p, int unit);
 
 }  // namespace zeltra

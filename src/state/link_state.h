@@ -14,9 +14,9 @@ namespace zeltra {
 constexpr std::size_t kTxBufferSize = 176;
 constexpr std::size_t kReplyValueSize = 176;
 
-// A fault that one reply reported for a flag that does not show it, waiting for the next
-// reply to agree, and when it was first read.
-struct WaitingFault {
+// A fault flag's change into "FLT" or out of it that one reply reported, waiting for the
+// next reply to agree (the flag's text says which way), and when a fault was first read.
+struct WaitingFlag {
   bool waiting = false;
   DateTime first_read;
 };
@@ -76,9 +76,9 @@ struct LinkState {
   // Per unit: a new address one reply reported, waiting for a second report to agree
   // (empty: none). Up to three digits.
   char reported_address[3][4] = {};
-  // Per status flag (unit * kStatusEntries + entry): a fault waiting for its second reply;
+  // Per status flag (unit * kStatusEntries + entry): a change waiting for its second reply;
   // per unit, how many more times its faults are asked for at once to settle one.
-  std::array<WaitingFault, 3 * kStatusEntries> waiting_faults{};
+  std::array<WaitingFlag, 3 * kStatusEntries> waiting_flags{};
   uint8_t fault_rereads_left[3] = {0, 0, 0};
   uint8_t unit_locked[3] = {0, 0, 0};
   uint8_t preselect_programmed[2][3] = {};  // [Unit A, Unit B][pre-select 1..3]

@@ -265,6 +265,30 @@ TEST_F(FaultWatch, OneGarbledFaultCharacterMakesNoRecord) {
   }
 }
 
+// A standing fault whose bit the line clears in one reply (HPA of Unit A, character 1): the
+// flag stays "FLT" and on the alarm line, and no second record is made when the next reply
+// reads the fault again.
+TEST_F(FaultWatch, AStandingFaultReadClearOnceIsNotRecordedAgain) {
+  OneGarbledByte line(sim::Setup::Redundant, [](const std::string& reply, uint8_t& byte) {
+    if (reply.size() != 10 || reply.rfind(">2/PACFS_", 0) != 0) return false;
+    byte ^= 4;
+    return true;
+  });
+  vp.attach_peer(&line);
+  std::ofstream("zeltra.ini") << ini_text(true, 1, 0, 0);
+  ASSERT_EQ(start_up(p), 0);
+  line.equipment().transceiver(sim::UnitId::A).faults.set_fault(5, true);  // HPA
+  run_for(30 * kSecond);
+  ASSERT_EQ(p.screens.fault_log.records.size(), 1u);
+  line.armed = true;
+  run_for(30 * kSecond);
+  ASSERT_EQ(line.garbled, 1);
+  EXPECT_EQ(p.screens.fault_log.records.size(), 1u);
+  EXPECT_EQ(vp.bells(), 1);
+  EXPECT_STREQ(status_field(p, kUnitA, 19).value, "FLT");
+  EXPECT_EQ(text_at(29, 1, 18), "FAULT  UNIT A HPA ");
+}
+
 // A real fault that stands for one status-page cycle only (12 s) is recorded, stamped with
 // the moment its first reply was read, and rings once.
 TEST_F(FaultWatch, AFaultStandingForOneStatusCycleIsRecordedWhenFirstRead) {

@@ -54,6 +54,9 @@ TEST(Faults, SwitchFaultLoggedOnceThenOkStarThenOk) {
   EXPECT_EQ(f.p.screens.fault_log.records.size(), 1u);
   EXPECT_EQ(status_field(f.p, 0, 10).shown, 1);
 
+  // Gone: likewise taken from the second reply.
+  decode(f, 4, 0, ">1/PACFS_" + all_clear(4) + "\r]");
+  EXPECT_EQ(status(f, 0, 10), "FLT");
   decode(f, 4, 0, ">1/PACFS_" + all_clear(4) + "\r]");
   EXPECT_EQ(status(f, 0, 10), "OK*");
   decode(f, 4, 0, ">1/PACFS_" + all_clear(4) + "\r]");
@@ -119,7 +122,7 @@ TEST(Faults, EveryTransceiverRowOfUnitB) {
     EXPECT_STREQ(f.p.screens.fault_log.records.front().fault_text, row.text);
     if (row.na_bit) {
       value[static_cast<std::size_t>(row.position)] = static_cast<char>(8 | row.na_bit);
-      reply(f, 12, 2, ">3/PACFS_" + value + "\r]");
+      for (int i = 0; i < 2; ++i) reply(f, 12, 2, ">3/PACFS_" + value + "\r]");
       EXPECT_EQ(status(f, 2, row.entry), "N/A") << row.text;
     }
   }
@@ -150,8 +153,8 @@ TEST(Faults, EverySwitchRow) {
   }
 }
 
-// The line has no checksum: a fault is taken only when two fault replies in a row report it,
-// and its record keeps the moment of the first. Switch replies for "XVA = " (character 0,
+// The line has no checksum: a flag goes into "FLT" or out of it only when two fault replies
+// in a row say so, and a record keeps the moment of the first. Switch replies for "XVA = " (character 0,
 // bit 1) and "XVB = " (bit 2), one second apart; 'g' is a reply the line garbled out of its
 // form, which is not read at all.
 TEST(Faults, ANewFaultIsTakenFromTwoRepliesInARow) {
@@ -171,8 +174,9 @@ TEST(Faults, ANewFaultIsTakenFromTwoRepliesInARow) {
       {"standing: one record", "caaaa", "FLT", {"10:00:01 XVA"}},
       {"another flag's fault between", "caba", "OK ", {}},
       {"another flag twice", "cabb", "OK ", {"10:00:02 XVB"}},
-      {"gone and back", "caacaa", "FLT", {"10:00:01 XVA", "10:00:04 XVA"}},
-      {"gone and back once", "caaca", "OK*", {"10:00:01 XVA"}},
+      {"a standing fault read clear once: no second record", "caaca", "FLT", {"10:00:01 XVA"}},
+      {"gone", "caacc", "OK*", {"10:00:01 XVA"}},
+      {"gone and back", "caaccaa", "FLT", {"10:00:01 XVA", "10:00:05 XVA"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
