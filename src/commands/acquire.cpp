@@ -155,8 +155,9 @@ void probing_search(Program& p, const Search& s) {
     }
     build_probe_frame(p, address_text(at.address), s.command);
     const bool answered = run_exchange(p, spot, probe_timeout_ticks(at.b), KeyRule::AfterReply);
-    // The key itself is left for the keyboard dispatcher.
-    aborted = p.platform.key_waiting();
+    // The key itself is left for the keyboard dispatcher; a request to end stops the search
+    // as a key does, and the main loop then ends the program.
+    aborted = p.platform.key_waiting() || p.platform.termination_requested();
     if (answered && !(s.pass_over_u && reply_text(p).find('U') != std::string_view::npos)) {
       take_found(p, s, at);
       note_acquisition_outcome(p, s.unit, "found", found_text(p, s.unit));
@@ -259,7 +260,7 @@ void acquire_unit_via_switch(Program& p) {
   note_acquisition_started(p, unit);
   start_procedure(p);
   const bool complete = ask_switch_about(p, spot, unit);
-  const bool aborted = p.platform.key_waiting();
+  const bool aborted = p.platform.key_waiting() || p.platform.termination_requested();
   const std::string_view reply = reply_text(p);
   if (complete && reply.find('?') != std::string_view::npos) {
     // The switch unit refused the question: the field keeps its value, shown again.

@@ -161,7 +161,9 @@ bool run_exchange(Program& p, AcquireSpot spot, int32_t timeout_ticks, KeyRule k
     while (c.reply_complete && !answered) answered = keep_answer(p, echo);
     if (answered) break;
     blink_working(p, spot);
-    if (c.reply_timed_out) break;
+    // A request to end (SIGTERM, SIGHUP) ends the wait too: the waits return at once from
+    // then on, so waiting for the countdown would only spin.
+    if (c.reply_timed_out || p.platform.termination_requested()) break;
     if (keys == KeyRule::EndsWait) {
       if (p.platform.key_waiting()) break;
       p.platform.idle(next_half_second_us(p));

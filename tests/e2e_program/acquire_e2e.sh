@@ -2,7 +2,8 @@
 # "Acquire Comm?" on the comm/util page in a real terminal against zeltra-sim: a search
 # stopped by a key leaves the program talking to the equipment as before; a unit moved to an
 # address, rate and parity that zeltra.ini does not have is found, polled at its new
-# settings, and reached again after a restart with "y".
+# settings, and reached again after a restart with "y"; SIGTERM during a search ends the
+# program at once.
 # Arguments: redundant or single, then the two binaries.
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -68,6 +69,18 @@ tmux -L "$sock" kill-session -t z
 start_zeltra
 start_to_status_page
 wait_at 2 "$id_col" "$id" 30
-keys F7
+
+# SIGTERM during a search that finds nothing ends the program in the orderly way at once.
+keys F3
+wait_at 6 "$col" "Address   = 5" 20
+keys Down Down Down
+order "silent $unit"
+keys Space
+wait_at 10 "$acq" "Acquire Comm? = YES" 5
+keys Enter
+wait_at 10 "$acq" "Acquire Comm? = WORKING" 10
+pid="$(pgrep -f -x "$zeltra" -P "$(tmux -L "$sock" list-panes -t z -F '#{pane_pid}')" || true)"
+[ -n "$pid" ] || fail "no zeltra process"
+kill -TERM "$pid"
 expect_orderly_end
 echo "ok: $how"

@@ -406,6 +406,35 @@ TEST_F(Acquire, AKeyStopsTheSearchAfterTheCurrentProbeAndRestoresThePort) {
   EXPECT_TRUE(vp.key_waiting());
 }
 
+TEST_F(Acquire, ARequestToEndStopsTheSearchAtOnceAndTheLoopThenEnds) {
+  start_on_comm_page(false, 1, 1, 1);  // 4800, odd
+  equipment().transceiver(UnitId::A).silent = true;
+  quiet_line();
+  // SIGTERM during the third probe: every wait returns at once from then on, so a search
+  // that went on waiting for its countdowns would spin until the end of its range.
+  const int64_t request = vp.elapsed_us() + 6 * kSecond;
+  vp.stop_at(request);
+  const auto sent = run_procedure(1, acquire_single_unit);
+  EXPECT_EQ(sent.size(), 3u);
+  EXPECT_EQ(vp.elapsed_us(), request);
+  expect_text(10, 46, "NO     ", kSelect);
+  expect_port(4800, Parity::Odd, 7);
+  EXPECT_EQ(read_file("zeltra.ini"), ini_text(false, 1, 1, 1));
+  EXPECT_EQ(main_loop_pass(p), PassResult::Exit);
+}
+
+TEST_F(Acquire, ARequestToEndStopsThePollWait) {
+  start_on_comm_page(true);
+  equipment().switch_unit().silent = true;
+  quiet_line();
+  const int64_t request = vp.elapsed_us() + kSecond / 2;
+  vp.stop_at(request);
+  run_procedure(1, acquire_unit_via_switch);
+  EXPECT_EQ(vp.elapsed_us(), request);
+  expect_text(10, 46, "NO     ", kSelect);
+  EXPECT_EQ(main_loop_pass(p), PassResult::Exit);
+}
+
 // ---- asking the switch unit ----
 
 TEST_F(Acquire, PollReplyGivesTheTransceiversSettingsAndItsSlotComesNext) {
