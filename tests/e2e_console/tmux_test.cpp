@@ -101,7 +101,7 @@ TEST_F(TmuxTest, KeysArriveAsTheirCodesAndTheFrameAsBoxCharacters) {
   }
   const std::string want =
       "0\n59\n0\n48\n0\n120\n0\n71\n0\n72\n0\n80\n0\n75\n0\n77\n27\n8\n13\n9\n32\n0\n45\n0\n67\n";
-  ASSERT_TRUE(wait_for([&] { return demo.file("keys").size() >= want.size(); }, 10));
+  ASSERT_TRUE(wait_for([&] { return demo.file("keys").size() >= want.size(); }, 10)) << demo.file("keys");
   EXPECT_EQ(demo.file("keys"), want);
   EXPECT_TRUE(wait_for([&] { return demo.screen_has("0 67"); }, 5));
 
