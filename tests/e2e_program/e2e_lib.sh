@@ -77,6 +77,16 @@ wait_for() {  # text, seconds
   fail "did not see: $1"
 }
 
+# Waits until a line of the file matches the pattern (grep's basic expressions).
+wait_in_file() {  # pattern file seconds what
+  local i
+  for i in $(seq $(($3 * 10))); do
+    grep -q -- "$1" "$2" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "$4: $(tail -5 "$2" 2>/dev/null)"
+}
+
 # The text at (row, column) of the screen, of the given length.
 at() {  # row col length
   local line

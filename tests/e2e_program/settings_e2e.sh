@@ -17,6 +17,9 @@ row28_blank() {
   fail "row 28 still shows: $(at 28 1 80)"
 }
 
+# Steps the status page's first field, ULS, and sends it.
+uplink_switch_step() { keys Home; keys Space; keys Enter; }
+
 start_sim
 start_zeltra
 start_to_status_page
@@ -29,11 +32,9 @@ keys -l 6200.0
 keys Enter
 wait_at 7 29 "UCF = 6200.0" 10
 wait_at 8 29 " RF = OFF" 10
-for _ in $(seq 50); do grep -q '>2/UCF_6200.0' "$work/sim.log" 2>/dev/null && break; sleep 0.1; done
-grep -q '>2/UCF_6200.0' "$work/sim.log" || fail "the simulator did not confirm: $(tail -5 "$work/sim.log")"
+wait_in_file '>2/UCF_6200.0' "$work/sim.log" 5 "the simulator did not confirm"
 order show
-for _ in $(seq 50); do grep -q '^A: .*UCF 6200.0' "$work/sim.out" && break; sleep 0.1; done
-grep -q '^A: .*UCF 6200.0' "$work/sim.out" || fail "simulator state: $(cat "$work/sim.out")"
+wait_in_file '^A: .*UCF 6200.0' "$work/sim.out" 5 "simulator state"
 # The polls that follow read the simulator's new state.
 order "set A DCF 3975.0"
 wait_at 10 29 "DCF = 3975.0" 25
@@ -74,31 +75,24 @@ keys Down
 keys Space
 wait_at 7 6 "Baud Rate = 19200" 5
 keys Enter
-for _ in $(seq 100); do grep -q '^user_br = 6$' "$work/zeltra.ini" && break; sleep 0.1; done
-grep -q '^user_br = 6$' "$work/zeltra.ini" || fail "zeltra.ini: $(cat "$work/zeltra.ini")"
+wait_in_file '^user_br = 6$' "$work/zeltra.ini" 10 "zeltra.ini"
 order show
-for _ in $(seq 50); do grep -q '^S: .*19200 EV' "$work/sim.out" && break; sleep 0.1; done
-grep -q '^S: .*19200 EV' "$work/sim.out" || fail "simulator state: $(cat "$work/sim.out")"
+wait_in_file '^S: .*19200 EV' "$work/sim.out" 5 "simulator state"
 keys F1
 order "set A DCF 3950.0"
 wait_at 10 29 "DCF = 3950.0" 25
 
 # A hazardous command asks first on row 28: N sends nothing, Y sends it.
-keys Home
-keys Space
-keys Enter
+uplink_switch_step
 wait_at 28 1 "Uplink switch to B? Y/N" 5
 keys n
 row28_blank
 sleep 1
 ! grep -q '>1/ULS_B' "$work/sim.log" || fail "ULS_B went out after N"
-keys Home
-keys Space
-keys Enter
+uplink_switch_step
 wait_at 28 1 "Uplink switch to B? Y/N" 5
 keys y
-for _ in $(seq 50); do grep -q '>1/ULS_B' "$work/sim.log" && break; sleep 0.1; done
-grep -q '>1/ULS_B' "$work/sim.log" || fail "ULS_B did not go out after Y: $(tail -5 "$work/sim.log")"
+wait_in_file '>1/ULS_B' "$work/sim.log" 5 "ULS_B did not go out after Y"
 wait_at 7 4 "ULS = B" 20
 
 keys F7
@@ -108,11 +102,8 @@ expect_orderly_end
 run_in_tmux "ZELTRA_CONFIRM=0 ZELTRA_COM1=\"$work/tty\" ZELTRA_DISPLAY=terminal \"$zeltra\""
 start_to_status_page
 wait_at 7 4 "ULS = B" 20
-keys Home
-keys Space
-keys Enter
-for _ in $(seq 50); do grep -q '>1/ULS_A' "$work/sim.log" && break; sleep 0.1; done
-grep -q '>1/ULS_A' "$work/sim.log" || fail "ULS_A did not go out at once: $(tail -5 "$work/sim.log")"
+uplink_switch_step
+wait_in_file '>1/ULS_A' "$work/sim.log" 5 "ULS_A did not go out at once"
 row28_blank
 keys F7
 expect_orderly_end
