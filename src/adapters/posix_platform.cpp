@@ -90,6 +90,7 @@ class HeadlessPresenter : public Presenter {
   bool active() const override { return active_; }
   void present(Console& console) override { console.clear_dirty(); }
   bool keys_from_stdin() const override { return true; }
+  bool shows_cursor() const override { return false; }
 
  private:
   bool active_ = false;
@@ -315,6 +316,8 @@ SerialService& PosixPlatform::serial() {
   if (logged_serial_) return *logged_serial_;
   return *serial_;
 }
+
+bool PosixPlatform::cursor_visible() { return video_on_ && presenter_->shows_cursor(); }
 
 bool PosixPlatform::termination_requested() { return hooks().terminate != 0; }
 

@@ -35,6 +35,9 @@ class Presenter {
   // Takes every pending event without waiting; key codes go to `out`.
   virtual void pump_events(std::vector<int>& out) { (void)out; }
 
+  // Whether the text cursor is seen at all (headless shows nothing, so its blink is not).
+  virtual bool shows_cursor() const { return true; }
+
   // Rings the bell, or flashes where there is none.
   virtual void bell() {}
 

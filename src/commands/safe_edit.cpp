@@ -86,6 +86,11 @@ bool abandon_idle_edit(Program& p) {
   return true;
 }
 
+int64_t edit_abandon_due_us(const Program& p) {
+  if (!field_edit_open(p) || p.link.command_outstanding) return INT64_MAX;
+  return p.commands.edit_key_us + kEditTimeoutUs;
+}
+
 std::string edit_question(Program& p) {
   const ScreenState& s = p.screens;
   const std::string_view value = edit_text(p);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "state/program.h"
@@ -27,6 +28,10 @@ void follow_edit(Program& p, bool key);
 // The open edit has waited kEditTimeoutUs for a key (and no setting is on its way): it is
 // abandoned, its question with it. True when it was.
 bool abandon_idle_edit(Program& p);
+
+// When abandon_idle_edit will abandon the open edit if no key comes (monotonic); INT64_MAX
+// when no edit waits for a key.
+int64_t edit_abandon_due_us(const Program& p);
 
 // The question the merged edit asks before it is sent; empty when it goes without one.
 std::string edit_question(Program& p);

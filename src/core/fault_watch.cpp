@@ -17,21 +17,19 @@ int64_t last_asked(const Program& p, int unit) {
   return p.link.no_comm[unit] ? p.link.identity_asked_us[unit] : p.link.faults_read_us[unit];
 }
 
-// The unit that has waited longest, if it has waited the interval; -1 none. A silent unit
-// waits for the watch only on a page without polls of its own: the pre-select and comm/util
-// pages ask for its identification themselves.
-int most_overdue_unit(Program& p) {
-  const int64_t now = p.platform.monotonic_us();
+// The watched unit asked longest ago; -1 none. A silent unit waits for the watch only on a
+// page without polls of its own: the pre-select and comm/util pages ask for its
+// identification themselves.
+int least_recently_asked_unit(const Program& p) {
   const bool own_polls = is_field_page(p.screens.current_screen);
   const int first = redundant(p) ? kSwitchUnit : kUnitA;
   const int last = redundant(p) ? kUnitB : kUnitA;
-  int due = -1;
+  int unit = -1;
   for (int u = first; u <= last; ++u) {
     if (p.link.no_comm[u] && own_polls) continue;
-    if (now - last_asked(p, u) < p.core.fault_watch_interval_us) continue;
-    if (due < 0 || last_asked(p, u) < last_asked(p, due)) due = u;
+    if (unit < 0 || last_asked(p, u) < last_asked(p, unit)) unit = u;
   }
-  return due;
+  return unit;
 }
 
 }  // namespace
@@ -46,14 +44,29 @@ bool run_fault_watch(Program& p) {
     return true;
   }
   if (screen == Screen::Status) return false;
-  const int unit = most_overdue_unit(p);
+  const int unit = least_recently_asked_unit(p);
   if (unit < 0) return false;
+  if (p.platform.monotonic_us() - last_asked(p, unit) < p.core.fault_watch_interval_us) return false;
   if (p.link.no_comm[unit]) {
     watch_unit_identity(p, unit);
   } else {
     watch_unit_faults(p, unit);
   }
   return true;
+}
+
+int64_t fault_watch_due_us(const Program& p) {
+  const Screen screen = p.screens.current_screen;
+  if (screen == Screen::None || p.link.command_outstanding || p.commands.field_edit_active) {
+    return INT64_MAX;
+  }
+  if (unit_to_confirm_faults(p) >= 0) return 0;
+  if (screen == Screen::Status) return INT64_MAX;
+  const int unit = least_recently_asked_unit(p);
+  if (unit < 0) return INT64_MAX;
+  const int64_t asked = last_asked(p, unit);
+  const int64_t interval = p.core.fault_watch_interval_us;
+  return interval > INT64_MAX - asked ? INT64_MAX : asked + interval;
 }
 
 void take_watch_reply(Program& p) {

@@ -23,6 +23,10 @@ namespace zeltra {
 // that no command is outstanding and no edit is open (an acquisition runs outside the loop).
 bool run_fault_watch(Program& p);
 
+// When the watch sends its next poll if nothing else happens first (monotonic); INT64_MAX
+// when only a reply, a key or a page change can make one due.
+int64_t fault_watch_due_us(const Program& p);
+
 // The watch poll's reply: decoded on any page; on the fault-log page a new record shows at
 // once.
 void take_watch_reply(Program& p);

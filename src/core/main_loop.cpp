@@ -1,5 +1,7 @@
 #include "core/main_loop.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "commands/dispatcher.h"
@@ -151,18 +153,33 @@ PassResult main_loop_pass(Program& p) {
   return result;
 }
 
+int64_t next_wake_us(Program& p) {
+  int ticks = schedule_ticks_ahead(p);
+  if (p.platform.cursor_visible()) ticks = std::min(ticks, 1);
+  int64_t wake = ticks == kNoScheduleTick ? INT64_MAX : half_second_boundary_us(p, ticks);
+  for (const int64_t due : {fault_watch_due_us(p), edit_abandon_due_us(p), metrics_due_us(p)}) {
+    if (due != INT64_MAX) wake = std::min(wake, first_boundary_after_us(p, due));
+  }
+  return wake;
+}
+
+void idle_after_pass(Program& p, int64_t until_us) {
+  const int64_t wake = std::min(next_wake_us(p), until_us);
+  // Keys wait unread while a poll holds the keyboard; they must not wake every pass.
+  if (p.link.key_lock != 0 && p.platform.key_waiting()) {
+    p.platform.idle_ignoring_keys(wake);
+  } else {
+    p.platform.idle(wake);
+  }
+}
+
 int run_main_loop(Program& p) {
   for (;;) {
     switch (main_loop_pass(p)) {
       case PassResult::Exit:
         return exit_program(p);
       case PassResult::Idle:
-        // Keys wait unread while a poll holds the keyboard; they must not wake every pass.
-        if (p.link.key_lock != 0 && p.platform.key_waiting()) {
-          p.platform.idle_ignoring_keys(next_half_second_us(p));
-        } else {
-          idle_to_half_second(p);
-        }
+        idle_after_pass(p);
         break;
       case PassResult::Busy:
         break;

@@ -81,6 +81,13 @@ bool write_metrics(Program& p) {
   return save_file_atomically(o.metrics_path, metrics_text(p), false) == SaveResult::Ok;
 }
 
+int64_t metrics_due_us(const Program& p) {
+  const OutsideState& o = p.outside;
+  if (o.metrics_path.empty()) return INT64_MAX;
+  if (!o.metrics_written) return 0;
+  return o.metrics_written_us + (o.metrics_due ? kMetricsMinIntervalUs : kMetricsMaxIntervalUs);
+}
+
 void outside_step(Program& p) {
   OutsideState& o = p.outside;
   report_units(p);

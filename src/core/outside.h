@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "state/program.h"
@@ -23,6 +24,10 @@ bool start_outside(Program& p, const OutsideSettings& settings);
 // cycle, a fault record, a unit or the port going or coming back, never twice within a
 // second, and at least every 15 seconds whatever the page.
 void outside_step(Program& p);
+
+// When outside_step next writes the metrics file if nothing else happens (monotonic); INT64_MAX
+// without a metrics file.
+int64_t metrics_due_us(const Program& p);
 
 // Writes the metrics file now (false when it could not be written).
 bool write_metrics(Program& p);

@@ -1,5 +1,7 @@
 #include "core/schedule.h"
 
+#include <algorithm>
+
 #include "core/fault_watch.h"
 #include "link/identification.h"
 #include "link/polls.h"
@@ -104,6 +106,27 @@ bool run_poll_schedule(Program& p) {
     return true;
   }
   return false;
+}
+
+int schedule_ticks_ahead(Program& p) {
+  const CoreState& c = p.core;
+  const LinkState& l = p.link;
+  const bool on_status_page = p.screens.current_screen == Screen::Status;
+  if (l.command_outstanding == 0 && on_status_page &&
+      (l.status_reread_request != 0 || l.fault_reread_request == 1)) {
+    return 0;
+  }
+  if (l.command_outstanding == 1 || p.commands.field_edit_active) return kNoScheduleTick;
+  if (!is_field_page(p.screens.current_screen)) return kNoScheduleTick;
+  set_schedule_thresholds(p);
+  const int t = c.tick_counter;
+  if (t < c.unit_a_slot_start && c.switch_slot_done == 0) return 0;
+  // The rules that wait for a threshold, as run_poll_schedule tests them; the counter only
+  // grows until one of them fires.
+  int ahead = c.cycle_end - t;
+  if (c.unit_a_slot_done == 0) ahead = std::min(ahead, c.unit_a_slot_start - t);
+  if (c.unit_b_slot_done == 0) ahead = std::min(ahead, c.unit_b_slot_start - t);
+  return std::max(ahead, 0);
 }
 
 void mark_silent_unit(Program& p) {

@@ -45,6 +45,10 @@ class Platform {
   // pause). A platform that cannot tell keys apart falls back to idle().
   virtual void idle_ignoring_keys(int64_t deadline_us) { idle(deadline_us); }
 
+  // Whether the display shows the text cursor (a headless one does not): the main loop wakes
+  // for the cursor's blink only where it is seen.
+  virtual bool cursor_visible() { return true; }
+
   // SIGTERM, SIGHUP or SIGINT has arrived (the program then ends in the orderly way).
   virtual bool termination_requested() = 0;
 

@@ -21,9 +21,7 @@ void blinking_cursor_pause(Program& p) {
   Platform& platform = p.platform;
   int advances = 0;
   while (advances < 2) {
-    const int8_t before = p.core.tick_counter;
-    clock_step(p);
-    if (p.core.tick_counter != before) ++advances;
+    advances += clock_step(p);
     if (p.core.tick_counter != p.core.cursor_tick) {
       p.core.cursor_tick = p.core.tick_counter;
       con(p).show_cursor((p.core.tick_counter & 1) != 0);

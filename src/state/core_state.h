@@ -58,6 +58,7 @@ struct CoreState {
   int8_t tick_counter = 0;  // half-second ticks; the schedule keeps it small
   uint8_t half_phase = 0;   // 1 when the last clock reading had hundredths >= 50
   int8_t cursor_tick = 0;   // the tick at which the cursor blink last changed
+  int64_t clock_step_us = -1;  // monotonic time of the last clock step; -1 before the first
 
   // Schedule thresholds T1, T2, T3 in ticks.
   int unit_a_slot_start = 8;

@@ -1,28 +1,54 @@
 #include "state/waits.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/keys.h"
 #include "state/program_exit.h"
 
 namespace zeltra {
 
-void clock_step(Program& p) {
-  const int h = p.platform.now().hundredths;
-  CoreState& c = p.core;
-  if (h < 50 && c.half_phase == 1) {
-    ++c.tick_counter;
-    c.half_phase = 0;
-  } else if (h >= 50 && c.half_phase == 0) {
-    ++c.tick_counter;
-    c.half_phase = 1;
-  }
+namespace {
+
+constexpr int64_t kHalfSecondUs = 500'000;
+
+}  // namespace
+
+int half_seconds_crossed(int64_t elapsed_us, bool phase_changed) {
+  if (elapsed_us < 0) elapsed_us = 0;
+  const int64_t whole = std::min<int64_t>(elapsed_us / kHalfSecondUs, INT8_MAX + 1);
+  const bool odd = (whole & 1) != 0;
+  return static_cast<int>(odd == phase_changed ? whole : whole + 1);
 }
 
-int64_t next_half_second_us(Program& p) {
+int clock_step(Program& p) {
+  const int h = p.platform.now().hundredths;
+  const int64_t now_us = p.platform.monotonic_us();
+  CoreState& c = p.core;
+  const uint8_t phase = h >= 50 ? 1 : 0;
+  const bool changed = phase != c.half_phase;
+  // The first step counts as the hundredths say (half_phase starts at 0, so it may count at
+  // once); after that, the monotonic clock says how many boundaries went by.
+  const int crossed = c.clock_step_us < 0 ? (changed ? 1 : 0)
+                                          : half_seconds_crossed(now_us - c.clock_step_us, changed);
+  c.clock_step_us = now_us;
+  c.half_phase = phase;
+  c.tick_counter = static_cast<int8_t>(std::min(int{c.tick_counter} + crossed, int{INT8_MAX}));
+  return crossed;
+}
+
+int64_t next_half_second_us(Program& p) { return half_second_boundary_us(p, 1); }
+
+int64_t half_second_boundary_us(Program& p, int n) {
   const int h = p.platform.now().hundredths;
   const int64_t to_boundary = int64_t{50 - h % 50} * 10000;
-  return p.platform.monotonic_us() + to_boundary;
+  return p.platform.monotonic_us() + to_boundary + int64_t{std::max(n, 1) - 1} * kHalfSecondUs;
+}
+
+int64_t first_boundary_after_us(Program& p, int64_t due_us) {
+  const int64_t first = next_half_second_us(p);
+  if (due_us <= first) return first;
+  return first + (due_us - first + kHalfSecondUs - 1) / kHalfSecondUs * kHalfSecondUs;
 }
 
 void idle_to_half_second(Program& p) { p.platform.idle(next_half_second_us(p)); }

@@ -59,7 +59,7 @@ PassResult run_passes(Program& p, VirtualPlatform& vp, int64_t until_us, F after
     const PassResult r = main_loop_pass(p);
     after_pass();
     if (r == PassResult::Exit) return r;
-    if (r == PassResult::Idle) vp.idle(std::min(next_half_second_us(p), until_us));
+    if (r == PassResult::Idle) idle_after_pass(p, until_us);
   }
   return PassResult::Busy;
 }

@@ -93,15 +93,7 @@ class ProgramOnTheLine : public ::testing::Test {
         after_pass();
       }
       if (r == PassResult::Exit) return r;
-      if (r == PassResult::Idle) {
-        // As the main loop does: a key held back by a poll must not cut every wait short.
-        const int64_t until = std::min(next_half_second_us(p), until_us);
-        if (p.link.key_lock != 0 && vp.key_waiting()) {
-          vp.idle_ignoring_keys(until);
-        } else {
-          vp.idle(until);
-        }
-      }
+      if (r == PassResult::Idle) idle_after_pass(p, until_us);
     }
     return PassResult::Busy;
   }
