@@ -384,10 +384,11 @@ void PosixPlatform::wait(int64_t deadline_us, bool keys_end_wait) {
 }
 
 int64_t PosixPlatform::gather_us() const {
-  // Sixteen characters' time (11 bits each), at most 20 ms: far below any reply time-out.
-  constexpr int64_t kMostUs = 20000;
+  // 32 characters' time (11 bits each), at most 40 ms: a status reply after its first byte
+  // comes in one gathering, not two, and the wait is far below any reply time-out.
+  constexpr int64_t kMostUs = 40000;
   const long baud = serial_ ? serial_->line_settings().baud : 0;
-  return baud > 0 ? std::min<int64_t>(kMostUs, 16 * 11 * 1'000'000LL / baud) : kMostUs;
+  return baud > 0 ? std::min<int64_t>(kMostUs, 32 * 11 * 1'000'000LL / baud) : kMostUs;
 }
 
 void PosixPlatform::take_signals() {
