@@ -103,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Scene{"status_unit_b_silent", true, 0, true},
                       Scene{"preselect_redundant", true, keys::kF2, false},
                       Scene{"comm_redundant", true, keys::kF3, false},
-                      Scene{"terminal_page_fault_watch", true, keys::kF4, false}),
+                      Scene{"terminal_page_fault_watch", true, keys::kF4, false},
+                      Scene{"terminal_page_unit_b_silent", true, keys::kF4, true}),
     [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
 
 class LongSleep : public ProgramOnTheLine {};
