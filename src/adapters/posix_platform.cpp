@@ -90,7 +90,7 @@ class HeadlessPresenter : public Presenter {
   bool active() const override { return active_; }
   void present(Console& console) override { console.clear_dirty(); }
   bool keys_from_stdin() const override { return true; }
-  bool shows_cursor() const override { return false; }
+  CursorBlink cursor_blink() const override { return CursorBlink::Unseen; }
 
  private:
   bool active_ = false;
@@ -317,7 +317,9 @@ SerialService& PosixPlatform::serial() {
   return *serial_;
 }
 
-bool PosixPlatform::cursor_visible() { return video_on_ && presenter_->shows_cursor(); }
+CursorBlink PosixPlatform::cursor_blink() {
+  return video_on_ ? presenter_->cursor_blink() : CursorBlink::Unseen;
+}
 
 bool PosixPlatform::termination_requested() { return hooks().terminate != 0; }
 

@@ -43,7 +43,7 @@ class PosixPlatform : public Platform {
   SerialService& serial() override;
   void idle(int64_t deadline_us) override;
   void idle_ignoring_keys(int64_t deadline_us) override;
-  bool cursor_visible() override;
+  CursorBlink cursor_blink() override;
   bool termination_requested() override;
   void flush_output() override;
   void bell() override;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/console_model.h"
+#include "platform/platform.h"
 
 namespace zeltra {
 
@@ -35,8 +36,8 @@ class Presenter {
   // Takes every pending event without waiting; key codes go to `out`.
   virtual void pump_events(std::vector<int>& out) { (void)out; }
 
-  // Whether the text cursor is seen at all (headless shows nothing, so its blink is not).
-  virtual bool shows_cursor() const { return true; }
+  // How the cursor's blink is seen (Platform::cursor_blink).
+  virtual CursorBlink cursor_blink() const { return CursorBlink::ByProgram; }
 
   // Rings the bell, or flashes where there is none.
   virtual void bell() {}

@@ -390,7 +390,11 @@ void TerminalPresenter::present(Console& console) {
   const bool shown = console.cursor_shown();
   const int crow = console.cursor_row(), ccol = console.cursor_col();
   if (changed || shown != last_cursor_shown_ || crow != last_cursor_row_ || ccol != last_cursor_col_) {
-    curs_set(shown ? 1 : 0);
+    if (!shown) {
+      curs_set(0);
+    } else if (curs_set(2) == ERR) {
+      curs_set(1);
+    }
     move(crow - 1, ccol - 1);
     refresh();
     last_cursor_shown_ = shown;

@@ -50,6 +50,8 @@ class TerminalPresenter : public Presenter {
   bool active() const override { return screen_ != nullptr; }
   void present(Console& console) override;
   bool keys_from_stdin() const override { return true; }
+  // The terminal blinks its own cursor (curs_set's "very visible", where it has one).
+  CursorBlink cursor_blink() const override { return CursorBlink::ByDisplay; }
   void resized() override;
   void bell() override;
   void emergency_restore() noexcept override;

@@ -118,7 +118,9 @@ PassResult run_pass(Program& p) {
   clock_step(p);
   if (c.tick_counter != c.cursor_tick) {
     c.cursor_tick = c.tick_counter;
-    p.platform.console().show_cursor((c.tick_counter & 1) != 0);
+    // A display that blinks the cursor itself is shown it steadily.
+    const bool on = p.platform.cursor_blink() == CursorBlink::ByDisplay || (c.tick_counter & 1) != 0;
+    p.platform.console().show_cursor(on);
     busy = true;
   }
 
@@ -155,7 +157,7 @@ PassResult main_loop_pass(Program& p) {
 
 int64_t next_wake_us(Program& p) {
   int ticks = schedule_ticks_ahead(p);
-  if (p.platform.cursor_visible()) ticks = std::min(ticks, 1);
+  if (p.platform.cursor_blink() == CursorBlink::ByProgram) ticks = std::min(ticks, 1);
   int64_t wake = ticks == kNoScheduleTick ? INT64_MAX : half_second_boundary_us(p, ticks);
   for (const int64_t due : {fault_watch_due_us(p), edit_abandon_due_us(p), metrics_due_us(p)}) {
     if (due != INT64_MAX) wake = std::min(wake, first_boundary_after_us(p, due));

@@ -20,7 +20,7 @@ PassResult main_loop_pass(Program& p);
 
 // When the main loop next has something to do if no byte, key or countdown comes first
 // (monotonic): the half-second tick at which the poll schedule's next rule holds, the next
-// tick while the cursor's blink is seen, and the tick at or after the fault watch's, the open
+// tick while the program blinks the cursor, and the tick at or after the fault watch's, the open
 // edit's and the metrics file's deadlines (each seen at a tick, as when the loop woke at
 // every one). INT64_MAX when only an event can move anything.
 int64_t next_wake_us(Program& p);

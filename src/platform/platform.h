@@ -8,6 +8,8 @@
 
 namespace zeltra {
 
+enum class CursorBlink { Unseen, ByDisplay, ByProgram };
+
 // Everything the program needs from the machine. The real one (PosixPlatform) drives a
 // terminal, a window or nothing, the system clock and a real tty; the virtual one
 // (VirtualPlatform) runs on a virtual clock for the tests.
@@ -45,9 +47,11 @@ class Platform {
   // pause). A platform that cannot tell keys apart falls back to idle().
   virtual void idle_ignoring_keys(int64_t deadline_us) { idle(deadline_us); }
 
-  // Whether the display shows the text cursor (a headless one does not): the main loop wakes
-  // for the cursor's blink only where it is seen.
-  virtual bool cursor_visible() { return true; }
+  // How the text cursor's blink reaches the eye: not at all (headless), through the display
+  // itself (a terminal blinks its own cursor, so it is shown steadily), or through the program
+  // showing and hiding it at every half-second (the window). The main loop wakes for the
+  // blink only in the last case.
+  virtual CursorBlink cursor_blink() { return CursorBlink::ByProgram; }
 
   // SIGTERM, SIGHUP or SIGINT has arrived (the program then ends in the orderly way).
   virtual bool termination_requested() = 0;

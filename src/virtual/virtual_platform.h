@@ -54,8 +54,8 @@ class VirtualPlatform : public Platform {
   void idle_ignoring_keys(int64_t deadline_us) override;
   bool termination_requested() override;
   // Headless: no cursor is seen unless a test says otherwise.
-  bool cursor_visible() override { return cursor_visible_; }
-  void set_cursor_visible(bool on) { cursor_visible_ = on; }
+  CursorBlink cursor_blink() override { return cursor_blink_; }
+  void set_cursor_blink(CursorBlink blink) { cursor_blink_ = blink; }
   // Kept for the tests instead of being written out.
   void warn(const std::string& line) override { warnings_.push_back(line); }
   const std::vector<std::string>& warnings() const { return warnings_; }
@@ -73,7 +73,7 @@ class VirtualPlatform : public Platform {
   int bells_ = 0;
   bool confirm_ = true;
   std::string title_;
-  bool cursor_visible_ = false;
+  CursorBlink cursor_blink_ = CursorBlink::Unseen;
 };
 
 }  // namespace zeltra

@@ -157,8 +157,11 @@ TEST_F(Wake, TheLoopSleepsUntilTheSlotUnlessTheBlinkIsSeen) {
   p->core.tick_counter = 3;
   p->core.unit_a_slot_done = 0;
   EXPECT_EQ(next_wake_us(*p), now + 5 * kHalf);
-  vp.set_cursor_visible(true);
+  vp.set_cursor_blink(CursorBlink::ByProgram);
   EXPECT_EQ(next_wake_us(*p), now + kHalf);
+  // A terminal blinks its cursor itself.
+  vp.set_cursor_blink(CursorBlink::ByDisplay);
+  EXPECT_EQ(next_wake_us(*p), now + 5 * kHalf);
 }
 
 TEST_F(Wake, TheFaultWatchWakesTheLoopAtTheFirstTickAfterItIsDue) {

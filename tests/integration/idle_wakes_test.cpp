@@ -62,7 +62,7 @@ void PrintTo(const Scene& s, std::ostream* os) { *os << s.name; }
 LineRun run_scene(const Scene& s, bool blink_seen, int64_t us) {
   test::TempDir dir;
   VirtualPlatform vp;
-  vp.set_cursor_visible(blink_seen);
+  vp.set_cursor_blink(blink_seen ? CursorBlink::ByProgram : CursorBlink::Unseen);
   EquipmentLinePeer equipment(s.redundant ? sim::Setup::Redundant : sim::Setup::Single);
   if (s.unit_b_silent) equipment.equipment().transceiver(sim::UnitId::B).silent = true;
   TimedPeer peer(equipment);
