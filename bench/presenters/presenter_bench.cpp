@@ -156,7 +156,7 @@ void BM_IdlePlatformCpu(benchmark::State& state) {
     p.set_video_mode();
     int32_t count = 1'000'000;
     int timer = 0;
-    if (state.range(0) == 1) timer = p.serial().start_countdown(&count);
+    if (state.range(0) == 1) timer = p.timers().start_countdown(&count);
     const double cpu0 = cpu_seconds();
     const int64_t start = monotonic_us();
     const int64_t end = start + 10'000'000;
@@ -170,7 +170,7 @@ void BM_IdlePlatformCpu(benchmark::State& state) {
     }
     const double cpu = cpu_seconds() - cpu0;
     const double wall = static_cast<double>(monotonic_us() - start) / 1e6;
-    if (timer > 0) p.serial().cancel_timer(timer);
+    if (timer > 0) p.timers().cancel_timer(timer);
     p.restore_video_mode();
     state.counters["cpu_percent"] = 100.0 * cpu / wall;
     state.counters["cpu_ms"] = cpu * 1000.0;

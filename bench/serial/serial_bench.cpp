@@ -161,7 +161,7 @@ void BM_VirtualHourOfPolling(benchmark::State& state) {
     VirtualPlatform vp;
     EchoPeer peer;
     vp.attach_peer(&peer);
-    SerialService& s = vp.serial();
+    SerialService& s = vp.virtual_serial();
     s.open(0);
     int received = 0;
     s.install_receive_notification([&](int, uint8_t) {

@@ -70,7 +70,11 @@ void on_signal(int sig) {
 // the orderly end: the terminal and the serial port, with its lock file, are given back here.
 void restore_at_exit() {
   if (Presenter* p = hooks().active) p->emergency_restore();
-  if (SerialService* s = hooks().serial) s->close();
+  // The tap comes off first: an exit in the middle of things writes nothing more to the log.
+  if (SerialService* s = hooks().serial) {
+    s->attach_tap(nullptr);
+    s->close();
+  }
 }
 
 void restore_on_terminate() {
@@ -195,14 +199,16 @@ void PosixPlatform::start_traffic_log() {
     traffic_log_.reset();
     return;
   }
-  logged_serial_ = std::make_unique<LoggedSerial>(*serial_, *traffic_log_, unix_ms_now);
+  traffic_tap_ = std::make_unique<TrafficTap>(*traffic_log_, unix_ms_now);
+  serial_->attach_tap(traffic_tap_.get());
 }
 
 PosixPlatform::~PosixPlatform() {
   restore_video_mode();
   ProcessHooks& h = hooks();
   h.serial = nullptr;
-  logged_serial_.reset();
+  serial_->attach_tap(nullptr);
+  traffic_tap_.reset();
   serial_.reset();
   traffic_log_.reset();
   struct sigaction sa {};
@@ -311,11 +317,6 @@ int PosixPlatform::read_key() {
 DateTime PosixPlatform::now() { return local_now(); }
 
 int64_t PosixPlatform::monotonic_us() { return ::zeltra::monotonic_us(); }
-
-SerialService& PosixPlatform::serial() {
-  if (logged_serial_) return *logged_serial_;
-  return *serial_;
-}
 
 CursorBlink PosixPlatform::cursor_blink() {
   return video_on_ ? presenter_->cursor_blink() : CursorBlink::Unseen;

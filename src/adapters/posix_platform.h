@@ -7,7 +7,7 @@
 
 #include "adapters/key_translate.h"
 #include "adapters/presenter.h"
-#include "platform/logged_serial.h"
+#include "platform/traffic_tap.h"
 #include "platform/platform.h"
 
 namespace zeltra {
@@ -40,7 +40,8 @@ class PosixPlatform : public Platform {
   int read_key() override;
   DateTime now() override;
   int64_t monotonic_us() override;
-  SerialService& serial() override;
+  SerialPort& serial() override { return *serial_; }
+  SerialTimers& timers() override { return *serial_; }
   void idle(int64_t deadline_us) override;
   void idle_ignoring_keys(int64_t deadline_us) override;
   CursorBlink cursor_blink() override;
@@ -76,9 +77,9 @@ class PosixPlatform : public Platform {
   Console console_;
   std::unique_ptr<Presenter> presenter_;
   std::unique_ptr<SerialService> serial_;
-  // With ZELTRA_TRAFFIC_LOG: the program's serial service, which logs and passes to serial_.
+  // With ZELTRA_TRAFFIC_LOG: the log and its tap on serial_.
   std::unique_ptr<TrafficLog> traffic_log_;
-  std::unique_ptr<LoggedSerial> logged_serial_;
+  std::unique_ptr<TrafficTap> traffic_tap_;
   std::deque<int> keys_;
   std::vector<int> scratch_;
   TerminalKeyParser parser_;

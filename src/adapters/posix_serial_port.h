@@ -33,7 +33,7 @@ class PosixSerialDevice : public SerialDevice {
   void discard_input() override;
   bool drained() override;
   bool connected() const override { return fd_ >= 0; }
-  void install_port_notification(SerialService::PortNotify notify) override {
+  void install_port_notification(SerialPort::PortNotify notify) override {
     port_notify_ = std::move(notify);
   }
   bool low_latency() const override { return fd_ >= 0 && low_latency_; }
@@ -57,7 +57,7 @@ class PosixSerialDevice : public SerialDevice {
   void try_reopen(int64_t now);
 
   LineSettings settings_;
-  SerialService::PortNotify port_notify_;
+  SerialPort::PortNotify port_notify_;
   std::string path_;
   std::string lock_path_;
   int fd_ = -1;

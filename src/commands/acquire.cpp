@@ -138,7 +138,7 @@ void probing_search(Program& p, const Search& s) {
   note_acquisition_started(p, s.unit);
   start_procedure(p);
   const AcquireSpot spot = acquire_spot(p, s.unit);
-  SerialService& serial = p.platform.serial();
+  SerialPort& serial = p.platform.serial();
   serial.set_line_parameters(LineSettings{probe_rate(6), Parity::Even, 7, 2});
   install_receive_callback(p);
   serial.set_parity(Parity::Even);

@@ -50,7 +50,7 @@ bool set_graphics_mode(Program& p) {
 }
 
 bool open_port(Program& p) {
-  SerialService& serial = p.platform.serial();
+  SerialPort& serial = p.platform.serial();
   const int status = serial.open(p.core.config.com_port);
   if (status == serial_status::kOk) {
     p.core.port_opened = 1;
@@ -65,7 +65,7 @@ bool open_port(Program& p) {
   const auto colon = why.find(": ");
   write_at(p, 28, 1, why.substr(0, std::min(colon, std::size_t{Console::kCols})));
   if (colon != std::string::npos) write_at(p, 29, 1, why.substr(colon + 2, Console::kCols));
-  serial.wait_ticks(kPortFailureTicks);
+  p.platform.timers().wait_ticks(kPortFailureTicks);
   release_platform(p);
   std::fprintf(stderr, "zeltra: %s\n", why.c_str());
   std::fflush(stderr);

@@ -108,7 +108,7 @@ void transmit_frame(Program& p) {
 }
 
 void transmit_with_timeout(Program& p, int32_t timeout_ticks) {
-  SerialService& s = p.platform.serial();
+  SerialPort& s = p.platform.serial();
   p.link.reply_countdown = timeout_ticks;
   s.receive_discard(true);
   s.flush_receive();
@@ -130,15 +130,15 @@ void transmit_with_timeout(Program& p, int32_t timeout_ticks) {
   // spinning. Keys stay unread here, so a waiting key must not cut the sleep short.
   while (!s.transmitter_empty()) p.platform.idle_ignoring_keys(p.platform.monotonic_us() + 1000);
   cancel_reply_countdown(p);
-  p.link.reply_timer = s.start_countdown(&p.link.reply_countdown,
-                                         [&p](int timer) { reply_timeout_callback(p, timer); });
+  p.link.reply_timer = p.platform.timers().start_countdown(
+      &p.link.reply_countdown, [&p](int timer) { reply_timeout_callback(p, timer); });
   s.set_rts(false);
   s.receive_discard(false);
 }
 
 void cancel_reply_countdown(Program& p) {
   if (p.link.reply_timer == 0) return;
-  p.platform.serial().cancel_timer(p.link.reply_timer);
+  p.platform.timers().cancel_timer(p.link.reply_timer);
   p.link.reply_timer = 0;
 }
 

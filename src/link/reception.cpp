@@ -34,7 +34,7 @@ int receive_callback(Program& p, int, uint8_t) {
 }
 
 void set_line_parameters(Program& p) {
-  SerialService& serial = p.platform.serial();
+  SerialPort& serial = p.platform.serial();
   const Config& cfg = p.core.config;
   LineSettings s = serial.line_settings();
   bool known = true;

@@ -35,8 +35,9 @@ class Platform {
   virtual DateTime now() = 0;       // local date and time of day, with hundredths
   virtual int64_t monotonic_us() = 0;
 
-  // --- serial port ---
-  virtual SerialService& serial() = 0;
+  // --- serial port and the countdown timers (one serial service behind both) ---
+  virtual SerialPort& serial() = 0;
+  virtual SerialTimers& timers() = 0;
 
   // The one place where the program waits: returns when a key is waiting, the serial port
   // has input or a timer tick is due, a termination signal has come, or at deadline_us

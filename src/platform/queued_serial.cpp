@@ -11,30 +11,57 @@ QueuedSerial::QueuedSerial(std::unique_ptr<SerialDevice> device, std::function<i
     : device_(std::move(device)),
       now_(std::move(now)),
       idle_(std::move(idle)),
-      timers_(tick_origin_us) {}
+      timers_(tick_origin_us) {
+  device_->install_port_notification(
+      [this](bool connected, const std::string& reason) { port_event(connected, reason); });
+}
+
+void QueuedSerial::install_port_notification(PortNotify notify) {
+  port_notify_ = std::move(notify);
+}
+
+void QueuedSerial::port_event(bool connected, const std::string& reason) {
+  if (tap_ != nullptr) {
+    if (connected) {
+      tap_->reopened(settings_);
+    } else {
+      tap_->lost(reason);
+    }
+  }
+  if (port_notify_) port_notify_(connected, reason);
+}
 
 int QueuedSerial::open(int com_index) {
   service();
-  if (open_) close();
+  if (open_) close_port();
   failure_text_.clear();
+  int status = serial_status::kPortRange;
   if (com_index < 0 || com_index > 3) {
     failure_text_ = "COM" + std::to_string(com_index + 1) + ": no such port (COM1 to COM4)";
-    return serial_status::kPortRange;
+  } else {
+    status = device_->open(com_index, settings_, failure_text_);
   }
-  const int status = device_->open(com_index, settings_, failure_text_);
-  if (status != serial_status::kOk) return status;
-  com_ = com_index;
-  open_ = true;
-  rts_ = true;
-  discard_ = false;
-  hold_ = false;
-  rx_.clear();
-  tx_.clear();
-  return serial_status::kOk;
+  if (status == serial_status::kOk) {
+    com_ = com_index;
+    open_ = true;
+    rts_ = true;
+    discard_ = false;
+    hold_ = false;
+    rx_.clear();
+    tx_.clear();
+  }
+  if (tap_ != nullptr) tap_->opened(com_index, status, settings_, device_->low_latency());
+  return status;
 }
 
 void QueuedSerial::close() {
+  const bool was_open = open_;
   service();
+  close_port();
+  if (was_open && tap_ != nullptr) tap_->closed();
+}
+
+void QueuedSerial::close_port() {
   device_->close();
   open_ = false;
   com_ = -1;
@@ -45,29 +72,33 @@ void QueuedSerial::close() {
   tx_.clear();
 }
 
-int QueuedSerial::configure(const LineSettings& settings) {
+int QueuedSerial::configure(const LineSettings& before, const LineSettings& settings) {
   const int status = device_->configure(settings);
   if (status == serial_status::kOk) settings_ = settings;
+  if (tap_ != nullptr) tap_->line_set(settings_, status, settings_ != before);
   return status;
 }
 
 int QueuedSerial::set_line_parameters(const LineSettings& settings) {
+  const LineSettings before = settings_;
   service();
-  return configure(settings);
+  return configure(before, settings);
 }
 
 int QueuedSerial::set_baud_rate(long baud) {
+  const LineSettings before = settings_;
   service();
   LineSettings s = settings_;
   s.baud = baud;
-  return configure(s);
+  return configure(before, s);
 }
 
 int QueuedSerial::set_parity(Parity parity) {
+  const LineSettings before = settings_;
   service();
   LineSettings s = settings_;
   s.parity = parity;
-  return configure(s);
+  return configure(before, s);
 }
 
 void QueuedSerial::install_receive_notification(ReceiveNotify notify) {
@@ -112,6 +143,9 @@ void QueuedSerial::set_rts(bool raised) {
 }
 
 void QueuedSerial::write(const uint8_t* data, std::size_t length) {
+  // Logged as the program wrote it, before what arrives meanwhile and whether or not it
+  // leaves.
+  if (tap_ != nullptr && data != nullptr) tap_->written(data, length);
   service();
   if (!open_ || data == nullptr) return;
   for (std::size_t i = 0; i < length; ++i) {
@@ -184,6 +218,7 @@ void QueuedSerial::take_input() {
     if (n == 0) return;
     for (std::size_t i = 0; i < n; ++i) {
       const uint8_t b = buf[i];
+      if (tap_ != nullptr) tap_->received(b);
       const int answer = notify_ ? notify_(com_, b) : 0;
       if (!discard_ && answer == 0 && rx_.size() < kQueueSize) rx_.push_back(b);
     }

@@ -8,14 +8,16 @@
 
 #include "platform/serial.h"
 #include "platform/serial_device.h"
+#include "platform/serial_tap.h"
 #include "platform/tick_timers.h"
 
 namespace zeltra {
 
 // The serial service over any SerialDevice: the receive and transmit queues, the receive
-// discard, the transmit hold, RTS, the receive notification and the countdown timers.
-// All "interrupt" work runs in service(): the device's bytes are taken in and handed to the
-// notification, queued bytes go out, due timer ticks run, each in time order.
+// discard, the transmit hold, RTS, the receive and port notifications, the countdown timers
+// and the tap. All "interrupt" work runs in service(): the device's bytes are taken in and
+// handed to the tap and the notification, queued bytes go out, due timer ticks run, each in
+// time order.
 class QueuedSerial : public SerialService {
  public:
   // `now` is the monotonic clock (microseconds); `idle` the platform's wait, used where the
@@ -37,9 +39,7 @@ class QueuedSerial : public SerialService {
   LineSettings line_settings() const override { return settings_; }
 
   void install_receive_notification(ReceiveNotify notify) override;
-  void install_port_notification(PortNotify notify) override {
-    device_->install_port_notification(std::move(notify));
-  }
+  void install_port_notification(PortNotify notify) override;
   int read_byte() override;
   void flush_receive() override;
   void flush_transmit() override;
@@ -60,6 +60,9 @@ class QueuedSerial : public SerialService {
   bool low_latency() const override { return device_->low_latency(); }
   int64_t next_tick_due_us() const override;
 
+  void attach_tap(SerialTap* tap) override { tap_ = tap; }
+  bool traffic_logged() const override { return tap_ != nullptr; }
+
  protected:
   SerialDevice& device() { return *device_; }
   bool rts_raised() const { return rts_; }
@@ -70,7 +73,11 @@ class QueuedSerial : public SerialService {
   virtual void queued(uint8_t /*byte*/) {}
 
  private:
-  int configure(const LineSettings& settings);
+  // Sets the line and tells the tap, which compares with `before`.
+  int configure(const LineSettings& before, const LineSettings& settings);
+  // Closes without a word to the tap (open() closing an open port first).
+  void close_port();
+  void port_event(bool connected, const std::string& reason);
   void move_bytes();
   void take_input();
   void push_output();
@@ -82,6 +89,8 @@ class QueuedSerial : public SerialService {
   std::function<void(int64_t)> idle_;
   TickTimers timers_;
   ReceiveNotify notify_;
+  PortNotify port_notify_;
+  SerialTap* tap_ = nullptr;
   std::deque<uint8_t> rx_;
   std::deque<uint8_t> tx_;
   LineSettings settings_;

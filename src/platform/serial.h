@@ -27,26 +27,40 @@ struct LineSettings {
   bool operator==(const LineSettings&) const = default;
 };
 
-// The serial port service: one port, its receive and transmit queues (175 bytes each), a
-// per-byte receive notification and countdown timers on an 18.2-per-second tick.
+// "9600 7E2", as serial tools write them (the traffic log, the status line).
+inline std::string line_settings_text(const LineSettings& s) {
+  const char parity = s.parity == Parity::Even ? 'E' : s.parity == Parity::Odd ? 'O' : 'N';
+  return std::to_string(s.baud) + ' ' + std::to_string(s.data_bits) + parity +
+         std::to_string(s.stop_bits);
+}
+
+class SerialTap;
+
+// The serial service does three jobs, each with its own interface, so that whoever uses or
+// stands in for one of them sees only that one: the port (SerialPort), the countdown timers
+// on the 18.2-per-second tick (SerialTimers) and the hooks the platform's event loop calls
+// (SerialLoop). The program reaches the first two through its Platform; only the platform
+// itself calls the third.
 //
 // Everything the original did in interrupts (taking bytes off the device, calling the
 // receive notification, counting timers down and calling their notifications) runs on the
-// main thread inside service(), which the platform calls from idle() and which every
-// operation below also runs first, so no caller ever sees stale state.
-class SerialService {
+// main thread inside SerialLoop::service(), which the platform calls from idle() and which
+// every operation of the port and the timers also runs first, so no caller ever sees stale
+// state.
+
+// One port, its receive and transmit queues (175 bytes each) and a per-byte receive
+// notification.
+class SerialPort {
  public:
   // Answer 0 keeps the byte in the receive queue.
   using ReceiveNotify = std::function<int(int port, uint8_t byte)>;
-  using TimerNotify = std::function<void(int timer)>;
   // The device behind an open port went away (connected false, with the system's reason) or
   // was opened again at its path (connected true).
   using PortNotify = std::function<void(bool connected, const std::string& reason)>;
 
   static constexpr std::size_t kQueueSize = 175;
-  static constexpr double kTicksPerSecond = 18.2;
 
-  virtual ~SerialService() = default;
+  virtual ~SerialPort() = default;
 
   // Opens COM1..COM4 (index 0..3): exclusive, raw, DTR and RTS raised. 0 or a status code.
   virtual int open(int com_index) = 0;
@@ -59,7 +73,7 @@ class SerialService {
   virtual bool connected() const { return is_open(); }
   // The device behind the open port as it was configured (a path); empty when none is open.
   virtual std::string device_path() const { return {}; }
-  // True when a traffic log records the line.
+  // True when a traffic log records the line (a tap is attached to the service).
   virtual bool traffic_logged() const { return false; }
 
   virtual int set_line_parameters(const LineSettings& settings) = 0;  // 0 or kBadRate
@@ -70,7 +84,7 @@ class SerialService {
   virtual bool low_latency() const { return false; }
 
   virtual void install_receive_notification(ReceiveNotify notify) = 0;
-  // A service whose device cannot go away while open never calls it.
+  // A port whose device cannot go away while open never calls it.
   virtual void install_port_notification(PortNotify notify) { (void)notify; }
   virtual int read_byte() = 0;  // 0-255, or serial_status::kEmpty
   virtual void flush_receive() = 0;
@@ -82,18 +96,33 @@ class SerialService {
   virtual void write(const uint8_t* data, std::size_t length) = 0;
   // True only when the last byte has left the line.
   virtual bool transmitter_empty() = 0;
+};
 
-  // Countdown timers: every tick subtracts 1 from *count; at 0 the timer stops and, for the
-  // first form, calls notify once. The count must stay valid until the timer ends or is
-  // cancelled. Returns the timer's handle (> 0).
+// Countdown timers: every tick subtracts 1 from *count; at 0 the timer stops and, for the
+// first form, calls notify once. The count must stay valid until the timer ends or is
+// cancelled.
+class SerialTimers {
+ public:
+  using TimerNotify = std::function<void(int timer)>;
+
+  static constexpr double kTicksPerSecond = 18.2;
+
+  virtual ~SerialTimers() = default;
+
+  // Both return the timer's handle (> 0).
   virtual int start_countdown(int32_t* count, TimerNotify notify) = 0;
   virtual int start_countdown(int32_t* count) = 0;
   virtual void cancel_timer(int handle) = 0;
   virtual void release_timers() = 0;
   // Returns after n ticks (idling meanwhile).
   virtual void wait_ticks(int n) = 0;
+};
 
-  // --- for the platform ---
+// What the platform's event loop calls.
+class SerialLoop {
+ public:
+  virtual ~SerialLoop() = default;
+
   // Runs the "interrupt" work that is due now.
   virtual void service() = 0;
   // File descriptor to wait on for input (-1 when none), and the monotonic time in
@@ -102,6 +131,14 @@ class SerialService {
   // wake: they are counted from the monotonic clock when the service next runs.
   virtual int wait_fd() const = 0;
   virtual int64_t next_tick_due_us() const = 0;
+};
+
+// The whole service as a platform holds it: the three jobs, and a tap that is told of the
+// traffic (the traffic log). QueuedSerial is the one implementation, over any SerialDevice.
+class SerialService : public SerialPort, public SerialTimers, public SerialLoop {
+ public:
+  // Null detaches it. The tap must stay valid while it is attached.
+  virtual void attach_tap(SerialTap* tap) = 0;
 };
 
 }  // namespace zeltra

@@ -36,7 +36,7 @@ class SerialDevice {
   virtual bool connected() const = 0;
   // Told when an open device goes away and when it is opened again (none by default: a
   // device that cannot go away).
-  virtual void install_port_notification(SerialService::PortNotify notify) { (void)notify; }
+  virtual void install_port_notification(SerialPort::PortNotify notify) { (void)notify; }
   // True when the driver hands received bytes on at once (a USB adapter's latency timer
   // bypassed), false when it may hold them as its driver likes.
   virtual bool low_latency() const { return false; }

@@ -24,7 +24,7 @@ int64_t TickTimers::tick_index_at(int64_t t_us) const {
   return d * kDen / kNum;
 }
 
-int TickTimers::start(int32_t* count, SerialService::TimerNotify notify) {
+int TickTimers::start(int32_t* count, SerialTimers::TimerNotify notify) {
   int handle = next_handle_;
   next_handle_ = next_handle_ == INT_MAX ? 1 : next_handle_ + 1;
   timers_.push_back(Timer{handle, count, std::move(notify), true});

@@ -21,7 +21,7 @@ class TickTimers {
   // Starts a countdown on *count; notify (may be empty) runs once when it reaches 0. The
   // first decrement comes at the next tick after the last one run, so call run_until(now)
   // first. Returns the handle (> 0).
-  int start(int32_t* count, SerialService::TimerNotify notify);
+  int start(int32_t* count, SerialTimers::TimerNotify notify);
   void cancel(int handle);
   void release_all();
   bool running() const { return active_ > 0; }
@@ -44,7 +44,7 @@ class TickTimers {
   struct Timer {
     int handle;
     int32_t* count;
-    SerialService::TimerNotify notify;
+    SerialTimers::TimerNotify notify;
     bool live;
   };
   void tick();

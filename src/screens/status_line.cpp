@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/logged_serial.h"
+#include "platform/serial.h"
 #include "screens/console.h"
 
 namespace zeltra {
@@ -25,7 +25,7 @@ bool every_unit_silent(const Program& p) {
 }
 
 std::array<Piece, 3> status_pieces(Program& p) {
-  const SerialService& serial = p.platform.serial();
+  const SerialPort& serial = p.platform.serial();
   const Colours& c = p.core.colours;
   std::string head = "COM" + std::to_string(p.core.config.com_port + 1) + ' ' +
                      status_device_text(serial.device_path()) + "  " +

@@ -17,7 +17,7 @@ void release_platform(Program& p) {
   p.platform.serial().install_receive_notification([](int, uint8_t) { return 0; });
   if (!c.timers_released) {
     c.timers_released = 1;
-    p.platform.serial().release_timers();
+    p.platform.timers().release_timers();
   }
   if (c.video_mode_on) {
     c.video_mode_on = 0;

@@ -81,19 +81,19 @@ void stop_if_terminated(Program& p) {
 
 void notice_pause(Program& p, int ticks) {
   Platform& platform = p.platform;
-  SerialService& serial = platform.serial();
+  SerialTimers& timers = platform.timers();
   int32_t count = ticks;
-  const int timer = serial.start_countdown(&count);
+  const int timer = timers.start_countdown(&count);
   // A timer service that does not count must not hold the program for ever: the pause
   // also ends once its time has passed on the monotonic clock, with a tick to spare.
-  const int64_t tick_us = static_cast<int64_t>(1e6 / SerialService::kTicksPerSecond);
+  const int64_t tick_us = static_cast<int64_t>(1e6 / SerialTimers::kTicksPerSecond);
   const int64_t latest = platform.monotonic_us() + (ticks + 1) * tick_us;
   while (count > 0 && !platform.termination_requested()) {
     const int64_t now = platform.monotonic_us();
     if (now >= latest) break;
     platform.idle_ignoring_keys(std::min(now + tick_us, latest));
   }
-  serial.cancel_timer(timer);
+  timers.cancel_timer(timer);
 }
 
 }  // namespace zeltra

@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "platform/keys.h"
-#include "platform/logged_serial.h"
 #include "platform/traffic_log.h"
+#include "platform/traffic_tap.h"
 #include "virtual/virtual_serial.h"
 
 namespace zeltra {
@@ -50,6 +50,7 @@ struct VirtualPlatform::Impl {
         // The service's own waits (wait ticks, a full transmit queue) let time pass even
         // while a key waits or the program is ending; every event on the way still runs.
         serial([this] { return now_us; }, [this](int64_t deadline) { wait_for(deadline); }) {}
+  ~Impl() { serial.attach_tap(nullptr); }
 
   void wait_for(int64_t deadline) {
     if (deadline == INT64_MAX) throw std::logic_error("serial wait without a deadline");
@@ -76,7 +77,7 @@ struct VirtualPlatform::Impl {
   Console console;
   VirtualSerial serial;
   std::unique_ptr<TrafficLog> traffic_log;
-  std::unique_ptr<LoggedSerial> logged_serial;  // over `serial`, once the log is on
+  std::unique_ptr<TrafficTap> traffic_tap;  // on `serial`, once the log is on
 };
 
 VirtualPlatform::VirtualPlatform(DateTime start) : impl_(std::make_unique<Impl>(start)) {}
@@ -100,7 +101,8 @@ const std::string& VirtualPlatform::bytes_written() const { return impl_->serial
 
 TrafficLog* VirtualPlatform::log_traffic(const std::string& path, std::size_t rotate_bytes) {
   Impl& im = *impl_;
-  im.logged_serial.reset();
+  im.serial.attach_tap(nullptr);
+  im.traffic_tap.reset();
   im.traffic_log = std::make_unique<TrafficLog>(path, rotate_bytes);
   if (!im.traffic_log->is_open()) {
     im.traffic_log.reset();
@@ -116,8 +118,9 @@ TrafficLog* VirtualPlatform::log_traffic(const std::string& path, std::size_t ro
   start.tm_sec = im.start.second;
   start.tm_isdst = -1;
   const int64_t start_ms = static_cast<int64_t>(mktime(&start)) * 1000 + im.start.hundredths * 10;
-  im.logged_serial = std::make_unique<LoggedSerial>(
-      im.serial, *im.traffic_log, [&im, start_ms] { return start_ms + im.now_us / 1000; });
+  im.traffic_tap = std::make_unique<TrafficTap>(
+      *im.traffic_log, [&im, start_ms] { return start_ms + im.now_us / 1000; });
+  im.serial.attach_tap(im.traffic_tap.get());
   return im.traffic_log.get();
 }
 
@@ -175,10 +178,8 @@ DateTime VirtualPlatform::now() {
 
 int64_t VirtualPlatform::monotonic_us() { return impl_->now_us; }
 
-SerialService& VirtualPlatform::serial() {
-  if (impl_->logged_serial) return *impl_->logged_serial;
-  return impl_->serial;
-}
+SerialPort& VirtualPlatform::serial() { return impl_->serial; }
+SerialTimers& VirtualPlatform::timers() { return impl_->serial; }
 
 void VirtualPlatform::idle(int64_t deadline_us) { wait(deadline_us, true); }
 

@@ -49,7 +49,8 @@ class VirtualPlatform : public Platform {
   int read_key() override;
   DateTime now() override;
   int64_t monotonic_us() override;
-  SerialService& serial() override;
+  SerialPort& serial() override;
+  SerialTimers& timers() override;
   void idle(int64_t deadline_us) override;
   void idle_ignoring_keys(int64_t deadline_us) override;
   bool termination_requested() override;

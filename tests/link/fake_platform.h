@@ -16,7 +16,7 @@
 
 namespace zeltra::test {
 
-class FakeSerial : public SerialService {
+class FakeSerial : public SerialPort, public SerialTimers {
  public:
   std::vector<std::string> ops;  // operations in call order
   std::vector<std::string> frames;
@@ -75,9 +75,6 @@ class FakeSerial : public SerialService {
   void cancel_timer(int) override {}
   void release_timers() override {}
   void wait_ticks(int) override {}
-  void service() override {}
-  int wait_fd() const override { return -1; }
-  int64_t next_tick_due_us() const override { return INT64_MAX; }
 
   void clear() {
     ops.clear();
@@ -101,7 +98,8 @@ class FakePlatform : public Platform {
   int read_key() override { return 0; }
   DateTime now() override { return clock; }
   int64_t monotonic_us() override { return now_us; }
-  SerialService& serial() override { return serial_; }
+  SerialPort& serial() override { return serial_; }
+  SerialTimers& timers() override { return serial_; }
   void idle(int64_t deadline_us) override {
     // As on the real platforms: a waiting key ends the wait before it starts.
     if (key_is_waiting) {

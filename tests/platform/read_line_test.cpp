@@ -27,7 +27,8 @@ class FakePlatform : public Platform {
   }
   DateTime now() override { return {}; }
   int64_t monotonic_us() override { return 0; }
-  [[noreturn]] SerialService& serial() override { std::abort(); }
+  [[noreturn]] SerialPort& serial() override { std::abort(); }
+  [[noreturn]] SerialTimers& timers() override { std::abort(); }
   void idle(int64_t) override {
     ++idles_;
     if (pending_.empty()) {

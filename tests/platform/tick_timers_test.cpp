@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "virtual/virtual_platform.h"
+#include "virtual/virtual_serial.h"
 
 namespace zeltra {
 namespace {
@@ -104,7 +105,7 @@ TEST(TickTimers, CancelAndReleaseStopTimers) {
 class VirtualTimers : public ::testing::Test {
  protected:
   VirtualPlatform vp;
-  SerialService& serial = vp.serial();
+  SerialService& serial = vp.virtual_serial();
   TickTimers ref{0};
 };
 

@@ -16,7 +16,7 @@
 
 namespace zeltra::test {
 
-class NullSerial : public SerialService {
+class NullSerial : public SerialPort, public SerialTimers {
  public:
   int open(int) override { return 0; }
   std::string open_failure_text() const override { return {}; }
@@ -40,9 +40,6 @@ class NullSerial : public SerialService {
   void cancel_timer(int) override {}
   void release_timers() override {}
   void wait_ticks(int) override {}
-  void service() override {}
-  int wait_fd() const override { return -1; }
-  int64_t next_tick_due_us() const override { return INT64_MAX; }
 };
 
 class ScreenPlatform : public Platform {
@@ -73,7 +70,8 @@ class ScreenPlatform : public Platform {
   }
   DateTime now() override { return clock; }
   int64_t monotonic_us() override { return now_us; }
-  SerialService& serial() override { return serial_; }
+  SerialPort& serial() override { return serial_; }
+  SerialTimers& timers() override { return serial_; }
   void idle(int64_t deadline_us) override { now_us = deadline_us > now_us ? deadline_us : now_us + 1; }
   bool termination_requested() override { return false; }
   bool confirm = false;  // the questions before hazardous commands (tested on their own)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/serial_tap.h"
 #include "test_peers.h"
 #include "virtual/virtual_platform.h"
 #include "virtual/virtual_serial.h"
@@ -43,7 +44,7 @@ class VirtualLine : public ::testing::Test {
   }
 
   VirtualPlatform vp;
-  SerialService& serial = vp.serial();
+  SerialService& serial = vp.virtual_serial();
   ScriptedPeer peer;
   std::vector<uint8_t> notified;
 };
@@ -216,6 +217,59 @@ TEST(VirtualLineOpen, ClosedPortDropsWritesAndPeerBytes) {
   vp.idle(50'000);
   ASSERT_EQ(vp.serial().open(0), 0);
   EXPECT_EQ(vp.serial().read_byte(), serial_status::kEmpty);
+}
+
+// Writes down what the service tells it, one word per call.
+class RecordingTap : public SerialTap {
+ public:
+  std::vector<std::string> seen;
+  void opened(int com_index, int status, const LineSettings& s, bool) override {
+    seen.push_back("open " + std::to_string(com_index) + " " + std::to_string(status) + " " +
+                   std::to_string(s.baud));
+  }
+  void closed() override { seen.push_back("close"); }
+  void line_set(const LineSettings& s, int status, bool changed) override {
+    seen.push_back("line " + std::to_string(s.baud) + " " + std::to_string(status) +
+                   (changed ? " changed" : " same"));
+  }
+  void written(const uint8_t* data, std::size_t n) override {
+    seen.push_back("tx " + std::string(reinterpret_cast<const char*>(data), n));
+  }
+  void received(uint8_t b) override { seen.push_back(std::string("rx ") + char(b)); }
+};
+
+// A tap sees every byte and every event of the port in order, with what open() and the line
+// settings answered, including the failures; a reopening's own closing is not an event.
+TEST(SerialTap, SeesTheBytesAndTheEventsInOrder) {
+  VirtualPlatform vp;
+  ScriptedPeer peer;
+  vp.attach_peer(&peer);
+  VirtualSerial& vs = vp.virtual_serial();
+  RecordingTap tap;
+  vs.attach_tap(&tap);
+  EXPECT_EQ(vs.open(7), serial_status::kPortRange);
+  ASSERT_EQ(vs.open(0), serial_status::kOk);
+  ASSERT_EQ(vs.open(1), serial_status::kOk);
+  vs.set_baud_rate(9600);
+  EXPECT_EQ(vs.set_baud_rate(1234), serial_status::kBadRate);
+  vs.set_baud_rate(4800);
+  int kept = 0;
+  vs.install_receive_notification([&](int, uint8_t) { return ++kept, 0; });
+  vs.receive_discard(true);  // a discarded byte is seen all the same
+  peer.send_at(0, 'a', {4800, Parity::Even, 7, 2});
+  while (kept < 1) vp.idle(INT64_MAX);
+  vs.receive_discard(false);
+  const std::string frame = "<1/ET_\r";
+  vs.write(reinterpret_cast<const uint8_t*>(frame.data()), frame.size());
+  vs.close();
+  vs.close();  // closing a closed port is no event
+  vs.attach_tap(nullptr);
+  vs.open(0);
+  const std::vector<std::string> expected = {
+      "open 7 -497 9600", "open 0 0 9600",        "open 1 0 9600",
+      "line 9600 0 same", "line 9600 -500 same", "line 4800 0 changed",
+      "rx a",             "tx <1/ET_\r",          "close"};
+  EXPECT_EQ(tap.seen, expected);
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST(VirtualPlatform, AnHourOfPollingRunsThrough) {
   testing_peers::ScriptedPeer peer;
   peer.echo = true;
   vp.attach_peer(&peer);
-  SerialService& s = vp.serial();
+  SerialService& s = vp.virtual_serial();
   ASSERT_EQ(s.open(0), 0);
   int received = 0;
   s.install_receive_notification([&](int, uint8_t) {

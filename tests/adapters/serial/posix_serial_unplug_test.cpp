@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/logged_serial.h"
 #include "platform/traffic_log.h"
+#include "platform/traffic_tap.h"
 #include "pty_pair.h"
 
 namespace zeltra {
@@ -87,9 +87,11 @@ TEST(PosixSerialUnplug, TheTrafficLogRecordsTheLossAndTheReopening) {
   std::filesystem::create_symlink(first->slave_path(), link);
   ScopedEnv env("ZELTRA_COM2", link);
   {
-    auto inner = test::make_service();
+    auto service = test::make_service();
+    SerialService& s = *service;
     TrafficLog log(dir + "/traffic.log");
-    LoggedSerial s(*inner, log, [] { return int64_t{1'798'000'000'000}; });
+    TrafficTap tap(log, [] { return int64_t{1'798'000'000'000}; });
+    s.attach_tap(&tap);
     ASSERT_EQ(s.open(1), serial_status::kOk) << s.open_failure_text();
     ASSERT_EQ(s.set_line_parameters({4800, Parity::Even, 7, 2}), 0);
     first->close_master();
@@ -99,6 +101,7 @@ TEST(PosixSerialUnplug, TheTrafficLogRecordsTheLossAndTheReopening) {
     std::filesystem::rename(dir + "/new-link", link);
     ASSERT_TRUE(service_until(s, [&] { return s.wait_fd() >= 0; }, 5000));
     s.close();
+    s.attach_tap(nullptr);
   }
   std::ifstream in(dir + "/traffic.log");
   std::stringstream text;
