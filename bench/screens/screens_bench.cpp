@@ -22,10 +22,10 @@
 namespace zeltra {
 namespace {
 
-using test::ScreenPlatform;
+using test::TestPlatform;
 
 struct StatusPage {
-  ScreenPlatform platform;
+  TestPlatform platform{test::kScreenClock};
   Program p{platform};
   StatusPage() {
     p.core.config.redundant_flag = 1;
@@ -40,9 +40,9 @@ struct StatusPage {
     update_field(status_field(p, 1, 0), (i & 1) != 0 ? "6175.0" : "14250.0");
     refresh_status_values(p, 1);
   }
-  int dirty_cells() const {
+  int dirty_cells() {
     int n = 0;
-    const Console& c = platform.console_;
+    const Console& c = platform.console();
     for (int r = 1; r <= Console::kRows; ++r)
       for (int k = 1; k <= Console::kCols; ++k) n += c.cell_dirty(r, k) ? 1 : 0;
     return n;
@@ -54,7 +54,7 @@ void BM_RefreshOneChangedValue(benchmark::State& state) {
   int i = 0;
   long dirty = 0;
   for (auto _ : state) {
-    page.platform.console_.clear_dirty();
+    page.platform.console().clear_dirty();
     page.one_reply(i++);
     dirty += page.dirty_cells();
   }
@@ -134,12 +134,12 @@ void BM_TerminalBytesPerRefresh(benchmark::State& state) {
     return;
   }
   StatusPage page;
-  presenter.present(page.platform.console_);
+  presenter.present(page.platform.console());
   const long page_bytes = term.settle();
   int i = 0;
   for (auto _ : state) {
     page.one_reply(i++);
-    presenter.present(page.platform.console_);
+    presenter.present(page.platform.console());
   }
   const long reply_bytes = term.settle() - page_bytes;
   presenter.stop();

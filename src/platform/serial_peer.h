@@ -5,10 +5,13 @@
 
 namespace zeltra {
 
-// A byte on the virtual serial line, with the line settings of the end that sent it.
+// A byte on the virtual serial line, with the line settings of the end that sent it and,
+// from the PC, whether its RTS was up when the byte started (a half-duplex line driver
+// sends only then).
 struct LineByte {
   uint8_t byte = 0;
   LineSettings settings;
+  bool rts = false;
 };
 
 // Whatever sits at the far end of the virtual serial line (the equipment model). Times are

@@ -90,7 +90,7 @@ std::size_t VirtualLine::read(uint8_t* buffer, std::size_t n) {
 
 std::size_t VirtualLine::write(const uint8_t* data, std::size_t n) {
   if (sending_ || n == 0) return 0;
-  in_flight_ = InFlight{LineByte{data[0], settings_}, done_us_ + byte_time_us(settings_.baud)};
+  in_flight_ = InFlight{LineByte{data[0], settings_, rts_}, done_us_ + byte_time_us(settings_.baud)};
   sending_ = true;
   return 1;
 }
@@ -106,12 +106,14 @@ int VirtualLine::open(int, const LineSettings& settings, std::string& failure_te
   }
   settings_ = settings;
   open_ = true;
+  rts_ = true;
   arrived_.clear();
   return serial_status::kOk;
 }
 
 void VirtualLine::close() {
   open_ = false;
+  rts_ = false;
   arrived_.clear();
 }
 

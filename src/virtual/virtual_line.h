@@ -28,7 +28,7 @@ class VirtualLine : public SerialDevice {
   int open(int com_index, const LineSettings& settings, std::string& failure_text) override;
   void close() override;
   int configure(const LineSettings& settings) override;
-  void set_rts(bool) override {}
+  void set_rts(bool raised) override { rts_ = raised; }
 
   std::size_t read(uint8_t* buffer, std::size_t n) override;
   std::size_t write(const uint8_t* data, std::size_t n) override;
@@ -58,6 +58,7 @@ class VirtualLine : public SerialDevice {
   bool open_ = false;
   bool connected_ = true;
   std::string path_ = "/dev/ttyV0";
+  bool rts_ = false;
   bool sending_ = false;
   InFlight in_flight_{};
   std::deque<InFlight> to_pc_;  // peer bytes on the wire, by arrival time

@@ -95,6 +95,9 @@ void VirtualPlatform::key_at(int64_t t_us, int scan_code) {
 void VirtualPlatform::attach_peer(SerialPeer* peer) { impl_->serial.attach_peer(peer); }
 void VirtualPlatform::stop_at(int64_t t_us) { impl_->stop_us = t_us; }
 void VirtualPlatform::set_video_mode_fails(bool fails) { impl_->video_fails = fails; }
+std::size_t VirtualPlatform::keys_left() const {
+  return impl_->keys.size() + (impl_->unknown_pending ? 1 : 0);
+}
 int64_t VirtualPlatform::elapsed_us() const { return impl_->now_us; }
 VirtualSerial& VirtualPlatform::virtual_serial() { return impl_->serial; }
 const std::string& VirtualPlatform::bytes_written() const { return impl_->serial.bytes_written(); }

@@ -30,6 +30,8 @@ class VirtualPlatform : public Platform {
   void stop_at(int64_t t_us);  // termination_requested() is true from then on
   void set_video_mode_fails(bool fails);
 
+  // Keys scripted and not read yet (those still to come too).
+  std::size_t keys_left() const;
   int64_t elapsed_us() const;       // virtual time since the platform was made
   VirtualSerial& virtual_serial();  // line settings, frames written, device path to report
   // Every byte the PC has written so far, in order.

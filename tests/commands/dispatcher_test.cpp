@@ -35,7 +35,7 @@ TEST(Dispatch, ExtendedKeyAlwaysConsumesTwoCodes) {
       fx.platform.press(scan);
       fx.platform.type('z');
       dispatch_key(fx.p);
-      EXPECT_EQ(fx.platform.codes.size(), 1u) << "screen " << screen << " scan " << scan;
+      EXPECT_EQ(fx.platform.keys_left(), 1u) << "screen " << screen << " scan " << scan;
       EXPECT_EQ(fx.p.commands.last_key[0], scan);
       EXPECT_EQ(fx.p.commands.last_key[1], 0);
     }

@@ -170,20 +170,20 @@ TEST(EditKeysRules, EscBlanksEveryTypedCharacterOfAWideField) {
 }
 
 // A platform that notes what the selected field shows while the program pauses.
-class PausePlatform : public IdleClockPlatform {
+class PausePlatform : public TestPlatform {
  public:
   Program* program = nullptr;
   std::string during;
   int colour = -1;
-  int keys_left = -1;
+  int keys_during = -1;
   void idle_ignoring_keys(int64_t deadline_us) override {
     if (program != nullptr && during.empty()) {
       const FieldDesc& f = selected_field(*program);
-      for (int i = 0; i < 9; ++i) during.push_back(static_cast<char>(console_.cell(f.row, f.col + i).ch));
-      colour = console_.cell(f.row, f.col).colour;
-      keys_left = static_cast<int>(codes.size());
+      for (int i = 0; i < 9; ++i) during.push_back(static_cast<char>(console().cell(f.row, f.col + i).ch));
+      colour = console().cell(f.row, f.col).colour;
+      keys_during = static_cast<int>(keys_left());
     }
-    IdleClockPlatform::idle_ignoring_keys(deadline_us);
+    TestPlatform::idle_ignoring_keys(deadline_us);
   }
 };
 
@@ -223,7 +223,7 @@ TEST(ErrFlash, EnterOnAnUneditedFieldShowsErrForAMomentAndSendsNothing) {
     dispatch_key(p);
     EXPECT_EQ(platform.during.substr(0, std::strlen(c.during)), c.during) << c.value;
     EXPECT_EQ(platform.colour, p.core.colours.alarm_colour);
-    EXPECT_EQ(platform.keys_left, 1) << "keys are not read during the pause";
+    EXPECT_EQ(platform.keys_during, 1) << "keys are not read during the pause";
     EXPECT_GE(platform.monotonic_us(), 27 * 1'000'000 / 18.2 - 1);
     EXPECT_LE(platform.idles, 40) << "the pause idles, it does not spin";
     EXPECT_EQ(p.link.reply_countdown, 20);

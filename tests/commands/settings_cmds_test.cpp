@@ -4,7 +4,7 @@
 #include <string>
 
 #include "commands/settings_cmds.h"
-#include "fake_platform.h"
+#include "link_fixture.h"
 #include "state/command_codes.h"
 #include "state/fields.h"
 
@@ -50,10 +50,10 @@ TEST_P(SendEdit, FrameAndTimeout) {
   const SendCase& c = GetParam();
   SendFixture fx(c.redundant);
   fx.edit(c.screen, c.unit, c.entry, c.value);
-  const auto& frames = fx.platform.serial_.frames;
+  const auto& frames = fx.platform.frames();
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0], c.frame);
-  EXPECT_EQ(fx.platform.serial_.countdown_at_start, c.ticks);
+  EXPECT_EQ(fx.p.link.reply_countdown, c.ticks);
   EXPECT_EQ(fx.p.link.last_command_code, kSettingCommandCode);
   EXPECT_EQ(fx.p.link.command_outstanding, 1);
   EXPECT_EQ(fx.p.commands.send_handled, 0);
@@ -127,9 +127,9 @@ TEST(SendEditRules, SlowRatesWaitLonger) {
     SendFixture fx(true);
     fx.p.core.config.user_br = br;
     fx.edit(1, 1, 5, "1");
-    EXPECT_EQ(fx.platform.serial_.countdown_at_start, 126);
+    EXPECT_EQ(fx.p.link.reply_countdown, 126);
     fx.edit(3, 1, 7, "ON");
-    EXPECT_EQ(fx.platform.serial_.countdown_at_start, 72);
+    EXPECT_EQ(fx.p.link.reply_countdown, 72);
   }
 }
 

@@ -174,7 +174,7 @@ TEST(CommDecoders, DecodedReplyRedrawsItsUnitColumnOnTheCommPage) {
   f.p.screens.current_screen = Screen::CommUtil;
   for (auto& silent : f.p.link.no_comm) silent = 0;  // answering units: normal colours
   for (auto& field : f.p.screens.comm_fields) field.shown = 1;
-  f.platform.console_.set_text_position(10, 20);
+  f.platform.console().set_text_position(10, 20);
 
   constexpr int kSelect = kStandardColours.select_colour;
   constexpr int kDim = kStandardColours.dim_colour;
@@ -200,12 +200,12 @@ TEST(CommDecoders, DecodedReplyRedrawsItsUnitColumnOnTheCommPage) {
   for (const Cell& c : cells) {
     reply(f, c.code, c.unit, c.reply);
     EXPECT_EQ(screen_text(f, c.row, c.col, 5), c.drawn) << c.reply;
-    EXPECT_EQ(f.platform.console_.cell(c.row, c.col).colour, c.colour) << c.reply;
+    EXPECT_EQ(f.platform.console().cell(c.row, c.col).colour, c.colour) << c.reply;
     EXPECT_EQ(comm_field(f.p, c.unit, 0).shown, 1) << c.reply;
   }
   // The operator's cursor stays where it was.
-  EXPECT_EQ(f.platform.console_.get_text_position().row, 10);
-  EXPECT_EQ(f.platform.console_.get_text_position().col, 20);
+  EXPECT_EQ(f.platform.console().get_text_position().row, 10);
+  EXPECT_EQ(f.platform.console().get_text_position().col, 20);
 }
 
 TEST(CommDecoders, LockPolledFromTheStatusPageIsNotDrawnThere) {
@@ -215,7 +215,7 @@ TEST(CommDecoders, LockPolledFromTheStatusPageIsNotDrawnThere) {
   EXPECT_EQ(comm(f, 1, 4), "LK");
   EXPECT_EQ(f.p.link.unit_locked[1], 1);
   EXPECT_EQ(comm_field(f.p, 1, 4).shown, 0);  // drawn when the comm/util page is built
-  EXPECT_FALSE(f.platform.console_.cell(15, 43).text);
+  EXPECT_FALSE(f.platform.console().cell(15, 43).text);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fake_platform.h"
+#include "link_fixture.h"
 #include "link/confirmation.h"
 #include "state/edit_copies.h"
 #include "state/fields.h"
@@ -15,7 +15,7 @@ namespace zeltra::test {
 namespace {
 
 // Notes the selected field's cells while the program pauses on a notice.
-class NoticePlatform : public FakePlatform {
+class NoticePlatform : public TestPlatform {
  public:
   Program* program = nullptr;
   std::string notice;
@@ -23,10 +23,10 @@ class NoticePlatform : public FakePlatform {
   void idle_ignoring_keys(int64_t deadline_us) override {
     if (program != nullptr && notice.empty()) {
       const FieldDesc& f = selected_field(*program);
-      for (int i = 0; i < 8; ++i) notice.push_back(static_cast<char>(console_.cell(f.row, f.col + i).ch));
-      notice_colour = console_.cell(f.row, f.col).colour;
+      for (int i = 0; i < 8; ++i) notice.push_back(static_cast<char>(console().cell(f.row, f.col + i).ch));
+      notice_colour = console().cell(f.row, f.col).colour;
     }
-    FakePlatform::idle_ignoring_keys(deadline_us);
+    TestPlatform::idle_ignoring_keys(deadline_us);
   }
 };
 
@@ -43,7 +43,7 @@ struct ConfirmFixture {
     init_field_tables(p);
     platform.program = &p;
     platform.console().set_video_mode(1);
-    platform.serial_.line = {9600, Parity::Even, 7, 2};
+    platform.serial().set_line_parameters({9600, Parity::Even, 7, 2});
   }
 
   // The field had `before` when it was selected, the operator's text `entered` was written
@@ -216,7 +216,7 @@ TEST(ConfirmPort, FollowsTheUnitThePcTalksTo) {
     ConfirmFixture fx(c.redundant);
     fx.confirm(3, c.unit, c.entry, "X", c.entered, c.reply);
     const Config& cfg = fx.p.core.config;
-    EXPECT_EQ(fx.platform.serial_.line, c.line) << c.name;
+    EXPECT_EQ(fx.platform.serial().line_settings(), c.line) << c.name;
     EXPECT_EQ(cfg.user_addr, c.user_addr) << c.name;
     EXPECT_EQ(cfg.user_br, c.user_br) << c.name;
     EXPECT_EQ(cfg.user_ps, c.user_ps) << c.name;
@@ -276,11 +276,11 @@ TEST(ConfirmNotice, ThePauseHasItsOwnCountdownAndIdles) {
   fx.p.link.reply_countdown = 33;
   fx.p.link.reply_timer = 7;
   fx.confirm(1, 1, 2, "12.5", "99.9", ">2/UCA_REFUSED: OUT OF RANGE\r]");
+  // 27 ticks went by and the reply countdown kept its count: the pause counted its own.
   EXPECT_EQ(fx.p.link.reply_countdown, 33);
   EXPECT_EQ(fx.p.link.reply_timer, 7);
-  EXPECT_NE(fx.platform.serial_.countdown, &fx.p.link.reply_countdown);
   EXPECT_LE(fx.platform.idles, 40);
-  EXPECT_GE(fx.platform.now_us, 27 * 1'000'000 / 18.2 - 1);
+  EXPECT_GE(fx.platform.elapsed_us(), 27 * 1'000'000 / 18.2 - 1);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "fake_platform.h"
+#include "link_fixture.h"
 #include "link/replies.h"
 #include "state/fields.h"
 
@@ -42,7 +42,7 @@ inline std::string status(LinkFixture& f, int unit, int entry) {
 
 inline std::string screen_text(LinkFixture& f, int row, int col, int len) {
   std::string s;
-  for (int c = col; c < col + len; ++c) s += static_cast<char>(f.platform.console_.cell(row, c).ch);
+  for (int c = col; c < col + len; ++c) s += static_cast<char>(f.platform.console().cell(row, c).ch);
   return s;
 }
 

@@ -29,7 +29,7 @@ struct Decoders : ::testing::Test {
 };
 
 TEST_F(Decoders, SwitchIdentificationSetsAllThreeHeaders) {
-  f.platform.console_.set_text_position(9, 9);
+  f.platform.console().set_text_position(9, 9);
   reply(f, 1, 0, kSwitchId);
   EXPECT_STREQ(f.p.screens.unit_id_text[0], "SWU-880 SW_1.4");
   EXPECT_STREQ(f.p.screens.unit_id_text[1], "TRX-4400 SW_2.0");
@@ -37,7 +37,7 @@ TEST_F(Decoders, SwitchIdentificationSetsAllThreeHeaders) {
   EXPECT_EQ(screen_text(f, 2, 7, 17), "SWU-880 SW_1.4   ");
   EXPECT_EQ(screen_text(f, 2, 37, 17), "TRX-4400 SW_2.0  ");
   EXPECT_EQ(screen_text(f, 2, 63, 17), "TRX-4400 SW_2.0  ");
-  EXPECT_EQ(f.platform.console_.get_text_position().row, 9);
+  EXPECT_EQ(f.platform.console().get_text_position().row, 9);
   for (int u = 0; u < 3; ++u) EXPECT_EQ(f.p.link.no_comm[u], 0) << u;
   EXPECT_EQ(f.p.link.snapshot_pending, 1);
   EXPECT_EQ(f.p.link.key_lock, 0);

@@ -34,7 +34,7 @@ TEST(Faults, SwitchFaultLoggedOnceThenOkStarThenOk) {
   // One reply only makes the fault wait for the next.
   EXPECT_EQ(status(f, 0, 10), "XXX");
   EXPECT_TRUE(f.p.screens.fault_log.records.empty());
-  f.platform.clock.second = 2;
+  f.platform.run_to(2'000'000);  // 10:00:02
   decode(f, 4, 0, fault);
   EXPECT_EQ(status(f, 0, 10), "FLT");
   EXPECT_EQ(status(f, 0, 11), "OK ");
@@ -48,7 +48,7 @@ TEST(Faults, SwitchFaultLoggedOnceThenOkStarThenOk) {
   EXPECT_STREQ(r.time, "10:00:00");
   EXPECT_EQ(file_text("zeltra.flt"), "12/23/26\t10:00:00\tSWU\tXVA:  Input Power Unit A\n");
   // Redrawn in the alarm colour.
-  EXPECT_EQ(f.platform.console_.cell(7, 23).ch, 'F');
+  EXPECT_EQ(f.platform.console().cell(7, 23).ch, 'F');
 
   decode(f, 4, 0, fault);
   EXPECT_EQ(f.p.screens.fault_log.records.size(), 1u);
@@ -183,7 +183,7 @@ TEST(Faults, ANewFaultIsTakenFromTwoRepliesInARow) {
     LinkFixture f;
     int second = 0;
     for (const char* r = c.replies; *r; ++r, ++second) {
-      f.platform.clock.second = second;
+      f.platform.run_to(second * int64_t{1'000'000});
       const char first = *r == 'a' ? '\x09' : *r == 'b' ? '\x0A' : *r == 'g' ? 'x' : '\x08';
       reply(f, 4, 0, std::string(">1/PACFS_") + first + "\x08\x08\x08\r]");
     }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "fake_platform.h"
+#include "link_fixture.h"
+#include "platform/serial_peer.h"
 #include "state/fields.h"
 
 namespace zeltra {
@@ -25,30 +27,93 @@ TEST(Frames, PollFrameBytes) {
   LinkFixture f;
   set_addresses(f.p, "1", "12", "3");
   send_command(f.p, 1, "PACFS_", false);
-  ASSERT_EQ(f.platform.serial_.frames.size(), 1u);
+  ASSERT_EQ(f.platform.frames().size(), 1u);
   const std::string expected = "\x3C\x31\x32\x2F\x50\x41\x43\x46\x53\x5F\x0D";
-  EXPECT_EQ(f.platform.serial_.frames[0], expected);
+  EXPECT_EQ(f.platform.frames()[0], expected);
 }
+
+// The far end of the line: notes each byte of the PC's as it arrives, with whether the PC
+// had RTS up when it started, and sends bytes at the times it is given, in the PC's line
+// settings.
+class LinePeer : public SerialPeer {
+ public:
+  struct Arrival {
+    char byte;
+    int64_t t_us;
+    bool rts;
+  };
+  explicit LinePeer(VirtualSerial& pc) : pc_(pc) {}
+  void byte_from_pc(const LineByte& b, int64_t t_us) override {
+    arrivals.push_back({static_cast<char>(b.byte), t_us, b.rts});
+  }
+  int64_t next_send_us() const override {
+    return sends.empty() ? INT64_MAX : sends.front().first;
+  }
+  bool take_byte(int64_t now_us, LineByte& out) override {
+    if (sends.empty() || sends.front().first > now_us) return false;
+    out = LineByte{sends.front().second, pc_.line_settings()};
+    sends.pop_front();
+    return true;
+  }
+  std::vector<Arrival> arrivals;
+  std::deque<std::pair<int64_t, uint8_t>> sends;
+
+ private:
+  VirtualSerial& pc_;
+};
 
 TEST(Frames, TransmissionStepsInOrderAndIdlesWhileSending) {
   // A key that waits unread (the keyboard is locked while a poll goes out) must not turn
-  // the wait for the transmitter into a spin.
+  // the wait for the transmitter into a spin, nor cut it short.
   for (const bool key_waiting : {false, true}) {
+    SCOPED_TRACE(key_waiting ? "key waiting" : "no key");
     LinkFixture f;
+    VirtualSerial& line = f.platform.virtual_serial();
+    LinePeer peer(line);
+    f.platform.attach_peer(&peer);
     set_addresses(f.p, "5", "6", "7");
-    f.platform.key_is_waiting = key_waiting;
-    f.platform.serial_.busy_checks = 2;
+    const int64_t byte_us = VirtualSerial::byte_time_us(line.line_settings().baud);
+    peer.sends.push_back({0, 'Z'});  // waits in the receive queue: the frame's flush takes it
+    f.platform.run_to(10'000);
+    line.set_rts(false);  // as the frame before left it
+    if (key_waiting) f.platform.type('k');
+    const int64_t start = f.platform.elapsed_us();
+    peer.sends.push_back({start + 3 * byte_us, 'M'});  // comes back while the frame goes out
+    f.platform.idles = 0;
     send_command(f.p, 0, "ET_", true);
-    const std::vector<std::string> expected = {
-        "discard_on", "flush_receive", "hold", "flush_transmit", "write", "rts_up", "release",
-        "idle",       "idle",          "countdown", "rts_down",  "discard_off"};
-    EXPECT_EQ(f.platform.serial_.ops, expected) << "key waiting " << key_waiting;
-    EXPECT_EQ(f.platform.serial_.frames[0], "<5/ET_\r");
+    const int64_t sent = f.platform.elapsed_us();
+
+    ASSERT_EQ(f.platform.frames(), std::vector<std::string>{"<5/ET_\r"});
+    ASSERT_EQ(peer.arrivals.size(), 7u);
+    for (std::size_t i = 0; i < peer.arrivals.size(); ++i) {
+      // Held until RTS was up, then sent whole, byte after byte.
+      EXPECT_EQ(peer.arrivals[i].byte, "<5/ET_\r"[i]) << i;
+      EXPECT_TRUE(peer.arrivals[i].rts) << i;
+      if (i > 0) {
+        EXPECT_EQ(peer.arrivals[i].t_us - peer.arrivals[i - 1].t_us, byte_us) << i;
+      }
+    }
+    // It returned once the last byte had left, having slept between looks.
+    EXPECT_GE(sent, peer.arrivals.back().t_us);
+    EXPECT_LT(sent, peer.arrivals.back().t_us + 2'000);
+    EXPECT_GE(f.platform.idles, 1);
+    EXPECT_LE(f.platform.idles, 2 * 7 + 2);
+    EXPECT_EQ(f.platform.keys_left(), key_waiting ? 1u : 0u);
+    // Then RTS down, the countdown of the reply started, and what comes in is kept again;
+    // what came before and while the frame went out is gone.
+    EXPECT_FALSE(line.rts());
     EXPECT_EQ(f.p.link.command_outstanding, 1);
-    EXPECT_EQ(f.platform.serial_.countdown, &f.p.link.reply_countdown);
-    EXPECT_EQ(f.platform.serial_.countdown_at_start, 72);
-    EXPECT_EQ(f.p.link.reply_timer, 7);
-    f.platform.serial_.notify(7);
+    EXPECT_GT(f.p.link.reply_timer, 0);
+    EXPECT_EQ(f.p.link.reply_countdown, 72);
+    EXPECT_EQ(line.read_byte(), serial_status::kEmpty);
+    peer.sends.push_back({sent, 'A'});
+    f.platform.run_to(sent + 2 * byte_us);
+    EXPECT_EQ(line.read_byte(), 'A');
+    // The countdown runs out 72 ticks after the frame left.
+    const int64_t tick_us = static_cast<int64_t>(1e6 / SerialTimers::kTicksPerSecond);
+    f.platform.run_to(sent + 71 * tick_us - tick_us / 2);
+    EXPECT_EQ(f.p.core.reply_timed_out, 0);
+    f.platform.run_to(sent + 73 * tick_us);
     EXPECT_EQ(f.p.core.reply_timed_out, 1);
   }
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_platform.h"
+#include "link_fixture.h"
 #include "state/fields.h"
 
 namespace zeltra {
@@ -19,10 +19,10 @@ using test::LinkFixture;
 std::string call(LinkFixture& f, void (*sequence)(Program&)) {
   f.p.link.command_outstanding = 0;
   f.p.link.key_lock = 0;
-  const std::size_t before = f.platform.serial_.frames.size();
+  const std::size_t before = f.platform.frames().size();
   sequence(f.p);
-  if (f.platform.serial_.frames.size() == before) return "-";
-  const std::string frame = f.platform.serial_.frames.back();
+  if (f.platform.frames().size() == before) return "-";
+  const std::string frame = f.platform.frames().back();
   const std::string mnemonic = frame.substr(frame.find('/') + 1, frame.size() - frame.find('/') - 2);
   return mnemonic + "/" + std::to_string(f.p.link.last_command_code);
 }
@@ -48,7 +48,7 @@ TEST_F(Redundant, SwitchStatusFromStart) {
   EXPECT_EQ(f.p.link.first_pass, 0);
   EXPECT_EQ(f.p.core.switch_slot_done, 0);
   EXPECT_EQ(f.p.core.unit_a_slot_done, 0);
-  EXPECT_EQ(f.platform.serial_.countdown_at_start, 72);  // ET_ to the switch: long time-out
+  EXPECT_EQ(f.p.link.reply_countdown, 72);  // ET_ to the switch: long time-out
   f.p.link.no_comm[0] = 0;
   const std::vector<std::string> first = {"PACOS_/2", "PACMS_/3", "LM_/34", "PACFS_/4"};
   EXPECT_EQ(calls(f, poll_switch_status, 4), first);
@@ -90,7 +90,7 @@ TEST_F(Redundant, TransceiverStatusSequences) {
     // Silent: ET_ only, and the slot closes at once.
     EXPECT_EQ(call(g, c.sequence), c.unit == 1 ? "ET_/5" : "ET_/9");
     EXPECT_EQ(c.unit == 1 ? g.p.core.unit_a_slot_done : g.p.core.unit_b_slot_done, 1);
-    EXPECT_EQ(g.platform.serial_.countdown_at_start, 36);
+    EXPECT_EQ(g.p.link.reply_countdown, 36);
     g.p.link.no_comm[c.unit] = 0;
     EXPECT_EQ(calls(g, c.sequence, 5), c.first);
     EXPECT_EQ(calls(g, c.sequence, 5), c.steady);
@@ -159,7 +159,7 @@ TEST_F(Redundant, DuplicateAddressIsNeverPolled) {
   f.p.link.no_comm[2] = 0;
   f.p.link.unit_b_step = 3;
   f.p.link.reply_screen = Screen::Keys;
-  f.platform.console_.set_text_position(5, 5);
+  f.platform.console().set_text_position(5, 5);
   EXPECT_EQ(call(f, poll_unit_b_status), "-");
   EXPECT_EQ(f.p.link.no_comm[2], 1);
   EXPECT_EQ(f.p.core.unit_b_slot_done, 1);
@@ -168,11 +168,11 @@ TEST_F(Redundant, DuplicateAddressIsNeverPolled) {
   EXPECT_EQ(f.p.link.reply_screen, Screen::Keys);
   EXPECT_EQ(f.p.link.key_lock, 0);
   std::string shown;
-  for (int col = 63; col < 63 + 17; ++col) shown += char(f.platform.console_.cell(2, col).ch);
+  for (int col = 63; col < 63 + 17; ++col) shown += char(f.platform.console().cell(2, col).ch);
   EXPECT_EQ(shown, "Duplicate Address");
-  EXPECT_EQ(f.platform.console_.cell(2, 63).colour, kStandardColours.alarm_colour);
-  EXPECT_EQ(f.platform.console_.text_colour(), kStandardColours.text_colour);
-  EXPECT_EQ(f.platform.console_.get_text_position().row, 5);
+  EXPECT_EQ(f.platform.console().cell(2, 63).colour, kStandardColours.alarm_colour);
+  EXPECT_EQ(f.platform.console().text_colour(), kStandardColours.text_colour);
+  EXPECT_EQ(f.platform.console().get_text_position().row, 5);
   // Against the other transceiver as well.
   set_field_text(comm_field(f.p, 2, 0), "3");
   set_field_text(comm_field(f.p, 1, 0), "3");
@@ -187,14 +187,14 @@ TEST_F(Redundant, PreselectSequences) {
   EXPECT_EQ(f.p.link.reply_screen, Screen::Preselect);
   f.p.link.no_comm[1] = 0;
   EXPECT_EQ(call(f, poll_unit_a_preselect), "SEL_/21");
-  EXPECT_EQ(f.platform.serial_.countdown_at_start, 72);
+  EXPECT_EQ(f.p.link.reply_countdown, 72);
   EXPECT_EQ(call(f, poll_unit_a_preselect), "SEL_/21");
   EXPECT_EQ(f.p.core.unit_a_slot_done, 1);
   f.p.link.no_comm[2] = 0;
   EXPECT_EQ(call(f, poll_unit_b_preselect), "SEL_/22");
   f.p.core.config.user_br = 6;
   EXPECT_EQ(call(f, poll_unit_b_preselect), "SEL_/22");
-  EXPECT_EQ(f.platform.serial_.countdown_at_start, 126);
+  EXPECT_EQ(f.p.link.reply_countdown, 126);
 }
 
 TEST_F(Redundant, CommSequences) {

@@ -128,19 +128,19 @@ TEST(PreselectListing, RedrawsTheUnitColumnOnThePreselectPage) {
   for (auto& field : f.p.screens.preselect_fields) field.shown = 1;
   f.p.screens.sel_unit = 1;
   f.p.screens.sel_entry = 6;
-  f.platform.console_.set_text_position(13, 40);
+  f.platform.console().set_text_position(13, 40);
   reply(f, 22, 2, kListing);
   EXPECT_EQ(screen_text(f, 8, 61, 7), "6175.0 ");
   EXPECT_EQ(screen_text(f, 9, 75, 4), "3.0 ");
   EXPECT_EQ(screen_text(f, 15, 61, 7), "       ");
   EXPECT_EQ(screen_text(f, 23, 75, 4), "0   ");
-  EXPECT_EQ(f.platform.console_.cell(8, 61).colour, kStandardColours.text_colour);
+  EXPECT_EQ(f.platform.console().cell(8, 61).colour, kStandardColours.text_colour);
   // Unit A's column is not touched; the selection and the cursor stay on Unit A.
-  EXPECT_FALSE(f.platform.console_.cell(8, 35).text);
+  EXPECT_FALSE(f.platform.console().cell(8, 35).text);
   EXPECT_EQ(f.p.screens.sel_unit, 1);
   EXPECT_EQ(f.p.screens.sel_entry, 6);
-  EXPECT_EQ(f.platform.console_.get_text_position().row, 13);
-  EXPECT_EQ(f.platform.console_.get_text_position().col, 40);
+  EXPECT_EQ(f.platform.console().get_text_position().row, 13);
+  EXPECT_EQ(f.platform.console().get_text_position().col, 40);
 }
 
 // The decoder's rules, past the form check (which takes only the whole report).

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_platform.h"
+#include "link_fixture.h"
 #include "link/reception.h"
 #include "link/replies.h"
 #include "screens/fault_log.h"

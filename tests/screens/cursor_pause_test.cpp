@@ -8,24 +8,24 @@ namespace zeltra::test {
 namespace {
 
 TEST(BlinkingCursorPause, WaitsForTwoHalfSecondsAndBlinksWithoutSpinning) {
-  IdleClockPlatform platform;
+  TestPlatform platform{kScreenClock};
   Program p(platform);
-  platform.now_us = 200'000;  // 0.20 s into a second
+  platform.run_to(200'000);  // 0.20 s into a second
   p.core.tick_counter = 4;
   p.core.cursor_tick = 4;
   p.core.half_phase = 0;
   blinking_cursor_pause(p);
   EXPECT_EQ(p.core.tick_counter, 6);
-  EXPECT_EQ(platform.now_us, 1'000'000);  // ended at the second boundary, not later
-  EXPECT_LE(platform.idles, 3);            // slept between boundaries
+  EXPECT_EQ(platform.elapsed_us(), 1'000'000);  // ended at the second boundary, not later
+  EXPECT_LE(platform.idles, 3);                  // slept between boundaries
   EXPECT_FALSE(platform.console().cursor_shown());  // even count: hidden
   EXPECT_EQ(p.core.cursor_tick, 6);
 }
 
 TEST(BlinkingCursorPause, ShowsCursorAfterAnOddCount) {
-  IdleClockPlatform platform;
+  TestPlatform platform{kScreenClock};
   Program p(platform);
-  platform.now_us = 700'000;  // second half: phase already 1
+  platform.run_to(700'000);  // second half: phase already 1
   p.core.tick_counter = 1;
   p.core.cursor_tick = 1;
   p.core.half_phase = 1;
@@ -35,24 +35,24 @@ TEST(BlinkingCursorPause, ShowsCursorAfterAnOddCount) {
 }
 
 TEST(BlinkingCursorPause, AWaitingKeyDoesNotShortenIt) {
-  IdleClockPlatform platform;
+  TestPlatform platform{kScreenClock};
   Program p(platform);
   platform.type('a');
-  platform.now_us = 100'000;
+  platform.run_to(100'000);
   blinking_cursor_pause(p);
-  EXPECT_EQ(platform.now_us, 1'000'000);
+  EXPECT_EQ(platform.elapsed_us(), 1'000'000);
   EXPECT_LE(platform.idles, 3);
-  EXPECT_EQ(platform.codes.size(), 1u);  // the key is left for the main loop
+  EXPECT_EQ(platform.keys_left(), 1u);  // the key is left for the main loop
 }
 
 TEST(BlinkingCursorPause, AWaitingKeyCannotHangItWhereWaitsEndAtKeys) {
-  IdleClockPlatform platform;
+  TestPlatform platform{kScreenClock};
   platform.can_ignore_keys = false;
   Program p(platform);
   platform.type('a');
-  platform.now_us = 100'000;
+  platform.run_to(100'000);
   blinking_cursor_pause(p);  // returns although this clock cannot move
-  EXPECT_EQ(platform.codes.size(), 1u);
+  EXPECT_EQ(platform.keys_left(), 1u);
 }
 
 }  // namespace

@@ -290,7 +290,7 @@ void one_reply(ScreenFixture& fx) { one_reply(fx.p); }
 
 // The program started again in the same folder, after a crash or an exit.
 struct Restart {
-  ScreenPlatform platform;
+  TestPlatform platform{kScreenClock};
   Program p{platform};
   Restart() {
     p.core.colours = kStandardColours;
