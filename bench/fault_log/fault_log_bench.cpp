@@ -75,7 +75,7 @@ void BM_NewFaultRecord(benchmark::State& state) {
   auto p = std::make_unique<Program>(v);
   init_fault_log(*p);
   load_fault_log(*p);
-  p->core.polled_unit = 1;
+  p->core.polled_unit = Unit::A;
   p->link.last_command_code = 8;
   long peak = 0;
   for (auto _ : state) {

@@ -16,23 +16,23 @@ namespace {
 
 struct Reply {
   int code;
-  int unit;
+  Unit unit;
   const char* changing[2];  // alternated so that every reply changes the shown values
 };
 
 const Reply kReplies[] = {
-    {2, 0, {">1/PACOS_0F02030000\r]", ">1/PACOS_F0020361\r]"}},
-    {3, 0, {">1/PACMS_AEAE7E96\r]", ">1/PACMS_00000000\r]"}},
-    {6, 1, {">2/PACOS_181F0F6E7D1942\r]", ">2/PACOS_18200F6E7D2028\r]"}},
-    {7, 1, {">2/PACMS_4B4A5EFEFEFEFEFE\r]", ">2/PACMS_3C3C3C1A1A1A1A1A\r]"}},
-    {8, 1, {">2/PACFS_\x08\x08\x08\x08\x08\r]", ">2/PACFS_\x28\x48\x18\x58\x18\r]"}},
+    {2, Unit::Switch, {">1/PACOS_0F02030000\r]", ">1/PACOS_F0020361\r]"}},
+    {3, Unit::Switch, {">1/PACMS_AEAE7E96\r]", ">1/PACMS_00000000\r]"}},
+    {6, Unit::A, {">2/PACOS_181F0F6E7D1942\r]", ">2/PACOS_18200F6E7D2028\r]"}},
+    {7, Unit::A, {">2/PACMS_4B4A5EFEFEFEFEFE\r]", ">2/PACMS_3C3C3C1A1A1A1A1A\r]"}},
+    {8, Unit::A, {">2/PACFS_\x08\x08\x08\x08\x08\r]", ">2/PACFS_\x28\x48\x18\x58\x18\r]"}},
 };
 
 void dispatch(Program& p, const Reply& r, const char* text) {
   std::strcpy(p.core.reply_buffer, text);
   p.core.reply_write_pos = std::strlen(text);
   p.link.last_command_code = r.code;
-  p.core.polled_unit = static_cast<uint8_t>(r.unit);
+  p.core.polled_unit = r.unit;
   dispatch_reply(p);
 }
 

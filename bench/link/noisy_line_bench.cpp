@@ -91,9 +91,9 @@ bool is_id_poll(const std::string& frame) {
 
 // True while every unit's address in use is its own (1, 2 and 3).
 bool addresses_right(Program& p) {
-  static constexpr const char* kOwn[3] = {"1", "2", "3"};
-  for (int unit = 0; unit < 3; ++unit) {
-    const char* a = p.screens.comm_fields[unit * kCommEntries].value;
+  static constexpr PerUnit<const char*> kOwn{{"1", "2", "3"}};
+  for (Unit unit : kUnits) {
+    const char* a = comm_field(p, unit, 0).value;
     if (std::strncmp(a, kOwn[unit], FieldDesc::kValueSize) != 0) return false;
   }
   return true;

@@ -45,12 +45,12 @@ struct Figures {
 void measure(Program& p, VirtualPlatform& v, int64_t until_us, Figures& f) {
   const CoreState& c = p.core;
   int64_t cycle_start = -1, watch_start = -1;
-  int64_t slot_first[3] = {-1, -1, -1};
+  PerUnit<int64_t> slot_first{{-1, -1, -1}};
   bool sending = p.link.command_outstanding != 0;
-  int64_t last_read[3] = {v.elapsed_us(), v.elapsed_us(), v.elapsed_us()};
-  int64_t seen[3] = {p.link.faults_read_us[0], p.link.faults_read_us[1], p.link.faults_read_us[2]};
+  PerUnit<int64_t> last_read{{v.elapsed_us(), v.elapsed_us(), v.elapsed_us()}};
+  PerUnit<int64_t> seen = p.link.faults_read_us;
   int last_tick = c.tick_counter;
-  uint8_t done[3] = {c.switch_slot_done, c.unit_a_slot_done, c.unit_b_slot_done};
+  PerUnit<uint8_t> done{{c.switch_slot_done, c.unit_a_slot_done, c.unit_b_slot_done}};
   while (v.elapsed_us() < until_us) {
     const PassResult r = main_loop_pass(p);
     const int64_t now = v.elapsed_us();
@@ -62,13 +62,13 @@ void measure(Program& p, VirtualPlatform& v, int64_t until_us, Figures& f) {
       cycle_start = now;
     }
     last_tick = c.tick_counter;
-    const uint8_t now_done[3] = {c.switch_slot_done, c.unit_a_slot_done, c.unit_b_slot_done};
+    const PerUnit<uint8_t> now_done{{c.switch_slot_done, c.unit_a_slot_done, c.unit_b_slot_done}};
     const bool sent = !sending && p.link.command_outstanding != 0;
     sending = p.link.command_outstanding != 0;
-    if (sent && !p.link.watch_poll_outstanding && slot_first[c.polled_unit] < 0 && c.polled_unit < 3) {
+    if (sent && !p.link.watch_poll_outstanding && slot_first[c.polled_unit] < 0) {
       slot_first[c.polled_unit] = now;
     }
-    for (int u = 0; u < 3; ++u) {
+    for (Unit u : kUnits) {
       if (!done[u] && now_done[u] && slot_first[u] >= 0) {
         ++f.slots;
         f.slot_us += now - slot_first[u];

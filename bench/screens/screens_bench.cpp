@@ -37,8 +37,8 @@ struct StatusPage {
   }
   // Unit A's UCF changes, as an operating-status reply would change it.
   void one_reply(int i) {
-    update_field(status_field(p, 1, 0), (i & 1) != 0 ? "6175.0" : "14250.0");
-    refresh_status_values(p, 1);
+    update_field(status_field(p, Unit::A, 0), (i & 1) != 0 ? "6175.0" : "14250.0");
+    refresh_status_values(p, Unit::A);
   }
   int dirty_cells() {
     int n = 0;
@@ -66,9 +66,9 @@ BENCHMARK(BM_RefreshOneChangedValue);
 void BM_RefreshNothingChanged(benchmark::State& state) {
   StatusPage page;
   for (auto _ : state) {
-    refresh_status_values(page.p, 0);
-    refresh_status_values(page.p, 1);
-    refresh_status_values(page.p, 2);
+    refresh_status_values(page.p, Unit::Switch);
+    refresh_status_values(page.p, Unit::A);
+    refresh_status_values(page.p, Unit::B);
   }
 }
 BENCHMARK(BM_RefreshNothingChanged);

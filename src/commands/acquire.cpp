@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "commands/acquire_probe.h"
 #include "link/address_reports.h"
@@ -32,7 +33,7 @@ void blank_poll_markers(Program& p) {
 
 void start_procedure(Program& p) {
   clear_reception(p);
-  p.commands.failed_notice_unit = -1;
+  p.commands.failed_notice_unit.reset();
   con(p).show_cursor(false);
   blank_poll_markers(p);
 }
@@ -48,7 +49,7 @@ void end_procedure(Program& p) {
 
 // The unit's "Acquire Comm? = " value back to "NO ": seven blanks over "WORKING", then the
 // value, in select_colour.
-void show_no(Program& p, int unit) {
+void show_no(Program& p, Unit unit) {
   FieldDesc& f = comm_field(p, unit, 3);
   set_field_text(f, "NO ");
   const int select = p.core.colours.select_colour;
@@ -60,28 +61,28 @@ void show_no(Program& p, int unit) {
 
 // "FAILED" in alarm_colour over the field, whose value is "NO ". The refreshes leave it
 // standing (the field counts as shown) until the operator's next key on this page.
-void show_failed(Program& p, int unit) {
+void show_failed(Program& p, Unit unit) {
   FieldDesc& f = comm_field(p, unit, 3);
   set_field_text(f, "NO ");
   write_at(p, f.row, f.col, "       ", p.core.colours.select_colour);
   write_at(p, f.row, f.col, "FAILED", p.core.colours.alarm_colour);
   f.shown = 1;
-  p.commands.failed_notice_unit = static_cast<int8_t>(unit);
+  p.commands.failed_notice_unit = unit;
   con(p).set_text_position(f.row, f.col);
 }
 
-void show_comm_values(Program& p, int unit) {
+void show_comm_values(Program& p, Unit unit) {
   p.screens.current_screen = Screen::CommUtil;
   invalidate_page(p);
   // The notice of a failed procedure stays on screen through the refresh.
-  if (p.commands.failed_notice_unit >= 0) comm_field(p, p.commands.failed_notice_unit, 3).shown = 1;
+  if (p.commands.failed_notice_unit) comm_field(p, *p.commands.failed_notice_unit, 3).shown = 1;
   refresh_comm_values(p, unit);
 }
 
 // ---- the probing search ----
 
 struct Search {
-  int unit;             // 0 the switch unit, 1 the single transceiver
+  Unit unit;            // the switch unit, or the single transceiver
   const char* command;  // "DLS_" or "PS_"
   bool pass_over_u;     // a reply holding "U" is a transceiver, not the switch unit
 };
@@ -89,7 +90,7 @@ struct Search {
 std::string address_text(int address) { return std::to_string(address); }
 
 // The unit's port settings as its comm/util fields now show them, for the journal.
-std::string found_text(Program& p, int unit) {
+std::string found_text(Program& p, Unit unit) {
   std::string text = journal_field("address", unit_address(p, unit));
   text.append(" ").append(journal_field("baud", trimmed_value(comm_field(p, unit, 1))));
   return text.append(" ").append(journal_field("parity", trimmed_value(comm_field(p, unit, 2))));
@@ -124,13 +125,13 @@ bool read_record_once(Program& p, AcquireSpot spot, const ProbePoint& at) {
 // agrees, so the record is read once more then; without that answer the old one stays.
 void read_switch_record(Program& p, AcquireSpot spot, const ProbePoint& at) {
   if (!read_record_once(p, spot, at)) return;
-  if (address_pending(p, kUnitA) || address_pending(p, kUnitB)) read_record_once(p, spot, at);
+  if (address_pending(p, Unit::A) || address_pending(p, Unit::B)) read_record_once(p, spot, at);
   const int select = p.core.colours.select_colour;
   write_at(p, 6, 44, "   ", select);
-  write_at(p, 6, 44, comm_field(p, 1, 0).value, select);
+  write_at(p, 6, 44, comm_field(p, Unit::A, 0).value, select);
   write_at(p, 6, 71, "   ", select);
-  write_at(p, 6, 71, comm_field(p, 2, 0).value, select);
-  show_no(p, 0);
+  write_at(p, 6, 71, comm_field(p, Unit::B, 0).value, select);
+  show_no(p, Unit::Switch);
   empty_reply(p);
 }
 
@@ -161,7 +162,7 @@ void probing_search(Program& p, const Search& s) {
     if (answered && !(s.pass_over_u && reply_text(p).find('U') != std::string_view::npos)) {
       take_found(p, s, at);
       note_acquisition_outcome(p, s.unit, "found", found_text(p, s.unit));
-      if (s.unit == kSwitchUnit) read_switch_record(p, spot, at);
+      if (s.unit == Unit::Switch) read_switch_record(p, spot, at);
       found = true;
       break;
     }
@@ -214,11 +215,11 @@ bool is_address(std::string_view v) {
 bool is_rate(std::string_view v) { return baud_index_of(v) >= 0; }
 bool is_parity(std::string_view v) { return parity_index_of(v) >= 0; }
 
-void take_port_report(Program& p, int unit, std::string_view reply) {
+void take_port_report(Program& p, Unit unit, std::string_view reply) {
   std::string_view v;
   if (line_value(reply, 0, v) && is_address(v) && address_confirmed(p, unit, v)) {
     set_field_text(comm_field(p, unit, 0), v);
-    update_field(status_field(p, 0, unit == kUnitA ? 4 : 5), v);
+    update_field(status_field(p, Unit::Switch, unit == Unit::A ? 4 : 5), v);
   }
   if (line_value(reply, reply.find("Rate"), v) && is_rate(v))
     set_field_text(comm_field(p, unit, 1), v);
@@ -228,8 +229,8 @@ void take_port_report(Program& p, int unit, std::string_view reply) {
 
 // Asks the switch unit for a transceiver's port settings (POLL_A, POLL_B); true when the
 // answer came.
-bool ask_switch_about(Program& p, AcquireSpot spot, int unit) {
-  build_probe_frame(p, comm_field(p, 0, 0).value, unit == kUnitA ? "POLL_A" : "POLL_B");
+bool ask_switch_about(Program& p, AcquireSpot spot, Unit unit) {
+  build_probe_frame(p, comm_field(p, Unit::Switch, 0).value, unit == Unit::A ? "POLL_A" : "POLL_B");
   return run_exchange(p, spot, probe_timeout_ticks(p.core.config.user_br), KeyRule::EndsWait);
 }
 
@@ -239,23 +240,23 @@ bool is_port_report(std::string_view reply) {
 
 // The acquired unit's slot is the next one the schedule runs, from its start, so that it
 // does not wait for the clock to come round to it.
-void unit_slot_next(Program& p, int unit) {
+void unit_slot_next(Program& p, Unit unit) {
   CoreState& c = p.core;
   c.switch_slot_done = 1;
-  c.unit_a_slot_done = unit == kUnitA ? 0 : 1;
-  c.unit_b_slot_done = unit == kUnitB ? 0 : 1;
+  c.unit_a_slot_done = unit == Unit::A ? 0 : 1;
+  c.unit_b_slot_done = unit == Unit::B ? 0 : 1;
   // The thresholds are the schedule's, set for the port's rate, which this procedure keeps.
-  c.tick_counter = static_cast<int8_t>(unit == kUnitA ? c.unit_a_slot_start : c.unit_b_slot_start);
+  c.tick_counter = static_cast<int8_t>(unit == Unit::A ? c.unit_a_slot_start : c.unit_b_slot_start);
 }
 
 }  // namespace
 
-void acquire_single_unit(Program& p) { probing_search(p, {1, "PS_", false}); }
+void acquire_single_unit(Program& p) { probing_search(p, {Unit::A, "PS_", false}); }
 
-void acquire_switch_unit(Program& p) { probing_search(p, {0, "DLS_", true}); }
+void acquire_switch_unit(Program& p) { probing_search(p, {Unit::Switch, "DLS_", true}); }
 
 void acquire_unit_via_switch(Program& p) {
-  const int unit = p.screens.sel_unit == kUnitB ? kUnitB : kUnitA;
+  const Unit unit = p.screens.sel_unit == Unit::B ? Unit::B : Unit::A;
   const AcquireSpot spot = acquire_spot(p, unit);
   note_acquisition_started(p, unit);
   start_procedure(p);
@@ -292,9 +293,9 @@ void acquire_unit_via_switch(Program& p) {
 }
 
 void clear_acquire_notice(Program& p) {
-  const int unit = p.commands.failed_notice_unit;
-  if (unit < 0) return;
-  p.commands.failed_notice_unit = -1;
+  const std::optional<Unit> notice = std::exchange(p.commands.failed_notice_unit, std::nullopt);
+  if (!notice) return;
+  const Unit unit = *notice;
   if (p.screens.current_screen != Screen::CommUtil) return;
   FieldDesc& f = comm_field(p, unit, 3);
   write_at_keeping_cursor(p, f.row, f.col, "       ", p.core.colours.select_colour);

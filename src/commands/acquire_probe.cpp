@@ -72,7 +72,7 @@ const char* parity_field_text(uint8_t user_ps) {
   return text != nullptr ? text : parity_text_of(kEvenParity7);
 }
 
-AcquireSpot acquire_spot(Program& p, int unit) {
+AcquireSpot acquire_spot(Program& p, Unit unit) {
   const FieldDesc& f = comm_field(p, unit, 3);
   return {f.row, f.col};
 }

@@ -43,7 +43,7 @@ struct AcquireSpot {
   int row;
   int col;
 };
-AcquireSpot acquire_spot(Program& p, int unit);
+AcquireSpot acquire_spot(Program& p, Unit unit);
 
 // One step of the half-second clock; on a new tick "WORKING" (odd tick) or seven blanks
 // (even tick) at the spot, the text position left on it.

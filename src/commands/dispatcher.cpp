@@ -345,19 +345,19 @@ void fill_comm_texts(Program& p) {
   const Config& cfg = p.core.config;
   const char* parity = parity_text_of(cfg.user_ps);
   if (redundant(p)) {
-    set_address(comm_field(p, 0, 0), cfg.user_addr);
+    set_address(comm_field(p, Unit::Switch, 0), cfg.user_addr);
     if (cfg.user_addr <= 253) {
-      set_address(comm_field(p, 1, 0), cfg.user_addr + 1L);
-      set_address(comm_field(p, 2, 0), cfg.user_addr + 2L);
+      set_address(comm_field(p, Unit::A, 0), cfg.user_addr + 1L);
+      set_address(comm_field(p, Unit::B, 0), cfg.user_addr + 2L);
     }
-    for (int u = 0; u <= 2; ++u) {
+    for (Unit u : kUnits) {
       set_text(comm_field(p, u, 1), cfg.baud_text.c_str());
       set_text(comm_field(p, u, 2), parity);
     }
   } else {
-    set_address(comm_field(p, 1, 0), cfg.user_addr);
-    set_text(comm_field(p, 1, 1), cfg.baud_text.c_str());
-    set_text(comm_field(p, 1, 2), parity);
+    set_address(comm_field(p, Unit::A, 0), cfg.user_addr);
+    set_text(comm_field(p, Unit::A, 1), cfg.baud_text.c_str());
+    set_text(comm_field(p, Unit::A, 2), parity);
   }
 }
 

@@ -61,7 +61,7 @@ void redraw_selected_value(Program& p, bool dim) {
 // Enter with nothing edited: "ERR" stands in the field, then the value comes back.
 void flash_err(Program& p) {
   load_field(p);
-  show_notice(p, redundant(p) && p.screens.sel_unit == kSwitchUnit ? 7 : 8, "ERR");
+  show_notice(p, redundant(p) && p.screens.sel_unit == Unit::Switch ? 7 : 8, "ERR");
   blank_field_for_edit(p);
   const bool na = holds(edit_text(p), "N/A");
   const Colours& colours = p.core.colours;
@@ -87,7 +87,7 @@ void select_first_field(Program& p) {
   ScreenState& s = p.screens;
   const Screen screen = s.current_screen;
   if (!is_field_page(screen)) return;
-  s.sel_unit = (redundant(p) && screen != Screen::Preselect) ? 0 : 1;
+  s.sel_unit = (redundant(p) && screen != Screen::Preselect) ? Unit::Switch : Unit::A;
   s.sel_entry = 0;
   cursor_to_field_start(p);
   load_field(p);
@@ -98,11 +98,11 @@ void next_unit_column(Program& p) {
   const Screen screen = s.current_screen;
   if (!is_field_page(screen)) return;
   if (!redundant(p)) {
-    s.sel_unit = kUnitA;
+    s.sel_unit = Unit::A;
   } else if (screen == Screen::Preselect) {
-    s.sel_unit = s.sel_unit == kUnitA ? kUnitB : kUnitA;
+    s.sel_unit = s.sel_unit == Unit::A ? Unit::B : Unit::A;
   } else {
-    s.sel_unit = (s.sel_unit + 1) % 3;
+    s.sel_unit = cycled_unit(s.sel_unit, 1);
   }
   s.sel_entry = 0;
   cursor_to_field_start(p);
@@ -112,8 +112,8 @@ void next_unit_column(Program& p) {
 
 void begin_edit(Program& p) {
   p.commands.field_edit_active = 1;
-  const int unit = p.screens.sel_unit;
-  if (unit >= kSwitchUnit && unit <= kUnitB) p.commands.edit_hold[unit] = 1;
+  const Unit unit = p.screens.sel_unit;
+  p.commands.edit_hold[unit] = 1;
 }
 
 void enter_character(Program& p, int code) {
@@ -146,10 +146,8 @@ void step_value(Program& p) {
   if (holds(edit_text(p), "N/A")) return;
   begin_edit(p);
   const ScreenState& s = p.screens;
-  const int unit = s.sel_unit;
-  static constexpr uint8_t kNone[3] = {0, 0, 0};
-  const auto& programmed =
-      unit == kUnitA || unit == kUnitB ? p.link.preselect_programmed[unit - kUnitA] : kNone;
+  const Unit unit = s.sel_unit;
+  const auto& programmed = p.link.preselect_programmed[unit];
   const auto step = step_value_of(s.current_screen, unit, s.sel_entry, edit_text(p), programmed);
   if (!step) {
     enter_character(p, ' ');

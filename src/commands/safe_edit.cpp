@@ -14,7 +14,7 @@ namespace zeltra {
 
 namespace {
 
-constexpr std::string_view kUnitNames[] = {"SWU", "UNIT A", "UNIT B"};
+constexpr PerUnit<std::string_view> kUnitNames{{"SWU", "UNIT A", "UNIT B"}};
 
 std::string_view trimmed(std::string_view t) {
   const std::size_t first = t.find_first_not_of(' ');
@@ -26,9 +26,9 @@ bool edit_message_shown(const Program& p) {
   return p.screens.message.text.rfind("EDIT ", 0) == 0;
 }
 
-std::string status_question(int unit, int entry, std::string_view value) {
+std::string status_question(Unit unit, int entry, std::string_view value) {
   const std::string v(trimmed(value));
-  if (unit == kSwitchUnit) {
+  if (unit == Unit::Switch) {
     switch (entry) {
       case 0: return "Uplink switch to " + v;
       case 1: return "Uplink switch mode to " + v;
@@ -43,10 +43,12 @@ std::string status_question(int unit, int entry, std::string_view value) {
   return {};
 }
 
-std::string preselect_question(Program& p, int unit, int entry, std::string_view value) {
-  if ((unit != kUnitA && unit != kUnitB) || entry % 6 != 0) return {};
+std::string preselect_question(Program& p, Unit unit, int entry, std::string_view value) {
+  if ((unit != Unit::A && unit != Unit::B) || entry % 6 != 0) return {};
   const int number = entry / 6;  // 0-based
-  if (value.find('C') == std::string_view::npos || !p.link.preselect_programmed[unit - 1][number]) return {};
+  if (value.find('C') == std::string_view::npos ||
+      !p.link.preselect_programmed[unit][static_cast<std::size_t>(number)])
+    return {};
   return "Clear pre-select " + std::to_string(number + 1) + " of " + std::string(kUnitNames[unit]);
 }
 

@@ -1,5 +1,6 @@
 #include "commands/settings_cmds.h"
 
+#include <array>
 #include <string_view>
 
 #include "commands/acquire.h"
@@ -21,11 +22,11 @@ constexpr const char* kStatusMnemonics[2][6] = {
     {"ULS_", "ULM_", "DLS_", "DLM_", "ASA_", "ASB_"},
     {"UCF_", "RF_", "UCA_", "DCF_", "DCA_", "SEL_"},
 };
-constexpr const char* kCommMnemonics[3][kCommEntries] = {
+constexpr PerUnit<std::array<const char*, kCommEntries>> kCommMnemonics{{{
     {"ASR_", "BR_", "PS_", nullptr, "LM_", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"ASA_", "BR_", "PS_", nullptr, "LM_", "RFJ_", "RSW_", "LFE_", "LPE_", "CLNA_", "XFE_"},
     {"ASB_", "BR_", "PS_", nullptr, "LM_", "RFJ_", "RSW_", "LFE_", "LPE_", "CLNA_", "XFE_"},
-};
+}}};
 constexpr const char* kSingleAddressMnemonic = "AS_";
 
 bool all_digits(std::string_view text) {
@@ -40,18 +41,18 @@ void append_command(Program& p, const char* mnemonic, std::string_view argument)
   append_frame_text(p, argument);
 }
 
-void status_command(Program& p, int unit, int entry, std::string_view value) {
+void status_command(Program& p, Unit unit, int entry, std::string_view value) {
   if (entry < 0 || entry > 5) return;
-  append_command(p, kStatusMnemonics[unit == kSwitchUnit ? 0 : 1][entry], value);
-  p.link.long_reply_timeout = unit != kSwitchUnit && entry == 5 ? 1 : 0;  // SEL_
+  append_command(p, kStatusMnemonics[unit == Unit::Switch ? 0 : 1][entry], value);
+  p.link.long_reply_timeout = unit != Unit::Switch && entry == 5 ? 1 : 0;  // SEL_
 }
 
-void preselect_command(Program& p, int unit, int entry, std::string_view value) {
+void preselect_command(Program& p, Unit unit, int entry, std::string_view value) {
   p.link.long_reply_timeout = 1;
-  if (unit != kUnitA && unit != kUnitB) return;
+  if (unit != Unit::A && unit != Unit::B) return;
   const int number = entry == 0 ? 1 : entry == 6 ? 2 : 3;
   const char digit[2] = {static_cast<char>('0' + number), '\0'};
-  uint8_t& programmed = p.link.preselect_programmed[unit - 1][number - 1];
+  uint8_t& programmed = p.link.preselect_programmed[unit][static_cast<std::size_t>(number - 1)];
   if (value.find('P') != std::string_view::npos) {
     append_command(p, "PGM_", digit);
     programmed = 1;
@@ -63,7 +64,7 @@ void preselect_command(Program& p, int unit, int entry, std::string_view value) 
 
 // Starts the acquisition that "Acquire Comm? = YES" asks for; anything else goes back to
 // "NO " and sends nothing.
-void acquire_command(Program& p, int unit, FieldDesc& f) {
+void acquire_command(Program& p, Unit unit, FieldDesc& f) {
   if (value_text(f).substr(0, 1) != "Y") {
     set_field_text(f, "NO ");
     redraw_selected_field(p);
@@ -72,14 +73,14 @@ void acquire_command(Program& p, int unit, FieldDesc& f) {
   p.commands.send_handled = 1;
   if (!redundant(p)) {
     acquire_single_unit(p);
-  } else if (unit == kSwitchUnit) {
+  } else if (unit == Unit::Switch) {
     acquire_switch_unit(p);
   } else {
     acquire_unit_via_switch(p);
   }
 }
 
-void comm_command(Program& p, int unit, int entry, FieldDesc& f) {
+void comm_command(Program& p, Unit unit, int entry, FieldDesc& f) {
   p.link.long_reply_timeout = 0;
   const std::string_view value = value_text(f);
   switch (entry) {
@@ -98,7 +99,8 @@ void comm_command(Program& p, int unit, int entry, FieldDesc& f) {
       if (value.substr(0, 1) == "C") append_command(p, kCommMnemonics[unit][9], {});
       return;
     default:
-      if (entry > 0 && entry < kCommEntries) append_command(p, kCommMnemonics[unit][entry], value);
+      if (entry > 0 && entry < kCommEntries)
+        append_command(p, kCommMnemonics[unit][static_cast<std::size_t>(entry)], value);
       return;
   }
 }
@@ -107,7 +109,7 @@ void comm_command(Program& p, int unit, int entry, FieldDesc& f) {
 
 void send_edit(Program& p) {
   const ScreenState& s = p.screens;
-  const int unit = s.sel_unit < kSwitchUnit || s.sel_unit > kUnitB ? kSwitchUnit : s.sel_unit;
+  const Unit unit = s.sel_unit;
   const int entry = s.sel_entry;
   FieldDesc& f = selected_field(p);
   begin_frame(p, unit);

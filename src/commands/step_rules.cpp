@@ -10,7 +10,8 @@ char at(std::string_view text, std::size_t i) { return i < text.size() ? text[i]
 bool holds(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
 
 // SEL steps through the programmed pre-selects only, 1 -> 2 -> 3 -> 1.
-std::optional<StepResult> preselect_choice(std::string_view text, const uint8_t (&programmed)[3]) {
+std::optional<StepResult> preselect_choice(std::string_view text,
+                                           const std::array<uint8_t, 3>& programmed) {
   static constexpr const char* kValues[3] = {"1   ", "2   ", "3   "};
   int first;  // the pre-select tried first, 0-based
   switch (at(text, 0)) {
@@ -29,9 +30,9 @@ std::optional<StepResult> preselect_choice(std::string_view text, const uint8_t 
   return StepResult{nullptr};
 }
 
-std::optional<StepResult> status_step(int unit, int entry, std::string_view text,
-                                      const uint8_t (&programmed)[3]) {
-  if (unit == kSwitchUnit) {
+std::optional<StepResult> status_step(Unit unit, int entry, std::string_view text,
+                                      const std::array<uint8_t, 3>& programmed) {
+  if (unit == Unit::Switch) {
     switch (entry) {
       case 0:
       case 2: return StepResult{holds(text, 'A') ? "B" : "A"};
@@ -70,7 +71,7 @@ const char* next_parity(std::string_view text) {
   }
 }
 
-std::optional<StepResult> comm_step(int unit, int entry, std::string_view text) {
+std::optional<StepResult> comm_step(Unit unit, int entry, std::string_view text) {
   switch (entry) {
     case 1: return StepResult{next_baud(text)};
     case 2: return StepResult{next_parity(text)};
@@ -78,7 +79,7 @@ std::optional<StepResult> comm_step(int unit, int entry, std::string_view text) 
     case 4: return StepResult{at(text, 0) == 'L' ? "EN" : "LK"};
     default: break;
   }
-  if (unit == kSwitchUnit) return std::nullopt;
+  if (unit == Unit::Switch) return std::nullopt;
   switch (entry) {
     case 6: return StepResult{at(text, 0) == 'I' ? "DEP  " : "INDEP"};
     case 7:
@@ -91,12 +92,12 @@ std::optional<StepResult> comm_step(int unit, int entry, std::string_view text) 
 
 }  // namespace
 
-std::optional<StepResult> step_value_of(Screen screen, int unit, int entry, std::string_view text,
-                                        const uint8_t (&programmed)[3]) {
+std::optional<StepResult> step_value_of(Screen screen, Unit unit, int entry, std::string_view text,
+                                        const std::array<uint8_t, 3>& programmed) {
   switch (screen) {
     case Screen::Status: return status_step(unit, entry, text, programmed);
     case Screen::Preselect:
-      if (unit == kSwitchUnit || entry % 6 != 0) return std::nullopt;
+      if (unit == Unit::Switch || entry % 6 != 0) return std::nullopt;
       return StepResult{at(text, 0) == 'N' ? "PROG" : at(text, 0) == 'P' ? "CLR " : "NO  "};
     case Screen::CommUtil: return comm_step(unit, entry, text);
     default: return std::nullopt;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,7 +17,7 @@ struct StepResult {
 // The next value of a stepping field of page `screen` (1 status, 2 pre-select, 3
 // comm/util), unit and entry, from the edit text. `programmed` holds the unit's three
 // pre-select flags (for the status page's SEL). Empty for a field that does not step.
-std::optional<StepResult> step_value_of(Screen screen, int unit, int entry, std::string_view text,
-                                        const uint8_t (&programmed)[3]);
+std::optional<StepResult> step_value_of(Screen screen, Unit unit, int entry, std::string_view text,
+                                        const std::array<uint8_t, 3>& programmed);
 
 }  // namespace zeltra

@@ -1,5 +1,7 @@
 #include "core/fault_watch.h"
 
+#include <optional>
+
 #include "core/schedule.h"
 #include "link/fault_reports.h"
 #include "link/polls.h"
@@ -13,21 +15,19 @@ namespace {
 
 // When the watch last asked the unit: for its faults, or, while it is silent, for its
 // identification.
-int64_t last_asked(const Program& p, int unit) {
+int64_t last_asked(const Program& p, Unit unit) {
   return p.link.no_comm[unit] ? p.link.identity_asked_us[unit] : p.link.faults_read_us[unit];
 }
 
-// The watched unit asked longest ago; -1 none. A silent unit waits for the watch only on a
+// The watched unit asked longest ago, if any. A silent unit waits for the watch only on a
 // page without polls of its own: the pre-select and comm/util pages ask for its
 // identification themselves.
-int least_recently_asked_unit(const Program& p) {
+std::optional<Unit> least_recently_asked_unit(const Program& p) {
   const bool own_polls = is_field_page(p.screens.current_screen);
-  const int first = redundant(p) ? kSwitchUnit : kUnitA;
-  const int last = redundant(p) ? kUnitB : kUnitA;
-  int unit = -1;
-  for (int u = first; u <= last; ++u) {
+  std::optional<Unit> unit;
+  for (Unit u : units_on_line(p)) {
     if (p.link.no_comm[u] && own_polls) continue;
-    if (unit < 0 || last_asked(p, u) < last_asked(p, unit)) unit = u;
+    if (!unit || last_asked(p, u) < last_asked(p, *unit)) unit = u;
   }
   return unit;
 }
@@ -37,20 +37,19 @@ int least_recently_asked_unit(const Program& p) {
 bool run_fault_watch(Program& p) {
   const Screen screen = p.screens.current_screen;
   if (screen == Screen::None) return false;
-  const int confirming = unit_to_confirm_faults(p);
-  if (confirming >= 0) {
-    watch_unit_faults(p, confirming);
-    fault_confirmation_sent(p, confirming);
+  if (const std::optional<Unit> confirming = unit_to_confirm_faults(p)) {
+    watch_unit_faults(p, *confirming);
+    fault_confirmation_sent(p, *confirming);
     return true;
   }
   if (screen == Screen::Status) return false;
-  const int unit = least_recently_asked_unit(p);
-  if (unit < 0) return false;
-  if (p.platform.monotonic_us() - last_asked(p, unit) < p.core.fault_watch_interval_us) return false;
-  if (p.link.no_comm[unit]) {
-    watch_unit_identity(p, unit);
+  const std::optional<Unit> unit = least_recently_asked_unit(p);
+  if (!unit) return false;
+  if (p.platform.monotonic_us() - last_asked(p, *unit) < p.core.fault_watch_interval_us) return false;
+  if (p.link.no_comm[*unit]) {
+    watch_unit_identity(p, *unit);
   } else {
-    watch_unit_faults(p, unit);
+    watch_unit_faults(p, *unit);
   }
   return true;
 }
@@ -60,11 +59,11 @@ int64_t fault_watch_due_us(const Program& p) {
   if (screen == Screen::None || p.link.command_outstanding || p.commands.field_edit_active) {
     return INT64_MAX;
   }
-  if (unit_to_confirm_faults(p) >= 0) return 0;
+  if (unit_to_confirm_faults(p)) return 0;
   if (screen == Screen::Status) return INT64_MAX;
-  const int unit = least_recently_asked_unit(p);
-  if (unit < 0) return INT64_MAX;
-  const int64_t asked = last_asked(p, unit);
+  const std::optional<Unit> unit = least_recently_asked_unit(p);
+  if (!unit) return INT64_MAX;
+  const int64_t asked = last_asked(p, *unit);
   const int64_t interval = p.core.fault_watch_interval_us;
   return interval > INT64_MAX - asked ? INT64_MAX : asked + interval;
 }
@@ -80,7 +79,7 @@ void take_watch_reply(Program& p) {
 void watch_poll_timed_out(Program& p) {
   p.link.watch_poll_outstanding = false;
   const CommandInfo* command = command_info(p.link.last_command_code);
-  if (command != nullptr && command->unit != kNoUnit) mark_unit_silent(p, command->unit);
+  if (command != nullptr && command->unit) mark_unit_silent(p, *command->unit);
 }
 
 }  // namespace zeltra

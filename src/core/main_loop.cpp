@@ -31,8 +31,8 @@ namespace {
 
 void handle_complete_reply(Program& p) {
   note_reply_received(p);
-  if (const CommandInfo* command = command_info(p.link.last_command_code))
-    note_poll_answered(p, command->unit, true);
+  const CommandInfo* command = command_info(p.link.last_command_code);
+  if (command != nullptr && command->unit) note_poll_answered(p, *command->unit, true);
   cancel_reply_countdown(p);
   // The countdown may have run out in the moment the reply completed: the reply answers
   // the command, so its time-out must not then mark the unit that has just answered.
@@ -93,9 +93,10 @@ ScheduleMark schedule_mark(const Program& p) {
   const CoreState& c = p.core;
   const LinkState& l = p.link;
   return {{c.tick_counter, c.switch_slot_done, c.unit_a_slot_done, c.unit_b_slot_done,
-           c.polled_unit, l.command_outstanding, l.switch_step, l.unit_a_step, l.unit_b_step,
-           l.status_reread_request, l.fault_reread_request, l.fault_reread_step,
-           l.reply_timer, screen_code(p.screens.current_screen)}};
+           unit_index(c.polled_unit), l.command_outstanding, l.switch_step, l.unit_a_step,
+           l.unit_b_step, l.status_reread_request ? unit_index(*l.status_reread_request) : -1,
+           l.fault_reread_request, l.fault_reread_step, l.reply_timer,
+           screen_code(p.screens.current_screen)}};
 }
 
 PassResult run_pass(Program& p) {

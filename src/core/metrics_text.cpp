@@ -99,12 +99,7 @@ constexpr ValueEntry kAttenuations[] = {{2, "up"}, {4, "down"}};
 
 class Writer {
  public:
-  explicit Writer(Program& p) : p_(p) {
-    for (int u = kSwitchUnit; u <= kUnitB; ++u) {
-      const bool present = u == kUnitA || redundant(p);
-      if (present) units_.push_back(u);
-    }
-  }
+  explicit Writer(Program& p) : p_(p), units_(units_on_line(p)) {}
 
   std::string text() {
     program_families();
@@ -113,14 +108,14 @@ class Writer {
   }
 
  private:
-  std::vector<Label> unit_labels(int u) {
+  std::vector<Label> unit_labels(Unit u) {
     return {{"unit", metrics_unit_name(u)}, {"port", port_name(p_)}, {"address", unit_address(p_, u)}};
   }
   std::vector<Label> with(std::vector<Label> labels, std::string_view name, std::string value) {
     labels.push_back({name, std::move(value)});
     return labels;
   }
-  bool live(int u) const { return p_.link.no_comm[u] == 0; }
+  bool live(Unit u) const { return p_.link.no_comm[u] == 0; }
 
   void counter(std::string_view name, std::string_view help, uint64_t value) {
     Family(out_, name, "counter", help).sample({{"port", port_name(p_)}}, value);
@@ -152,11 +147,11 @@ class Writer {
     Family up(out_, "zeltra_unit_up", "gauge",
               "1 while the unit answers, 0 from its first unanswered command until it "
               "identifies itself again.");
-    for (int u : units_) up.sample(unit_labels(u), live(u) ? "1" : "0");
+    for (Unit u : units_) up.sample(unit_labels(u), live(u) ? "1" : "0");
 
     Family last(out_, "zeltra_unit_last_reply_timestamp_seconds", "gauge",
                 "Time of the unit's last reply (seconds since 1970).");
-    for (int u : units_) {
+    for (Unit u : units_) {
       const int64_t ms = p_.outside.last_reply_unix_ms[u];
       if (ms == 0) continue;
       char seconds[32];
@@ -182,7 +177,7 @@ class Writer {
     Family f(out_, "zeltra_fault", "gauge",
              "1 while the fault is read as present (FLT), 0 when it is not (OK, or OK* "
              "before F6); absent for N/A.");
-    for (int u : units_) {
+    for (Unit u : units_) {
       if (!live(u)) continue;
       auto one = [&](int entry) {
         const FieldDesc& d = status_field(p_, u, entry);
@@ -197,9 +192,9 @@ class Writer {
   void values(std::string_view name, std::string_view help, std::string_view label,
               std::span<const ValueEntry> switch_entries, std::span<const ValueEntry> unit_entries) {
     Family f(out_, name, "gauge", help);
-    for (int u : units_) {
+    for (Unit u : units_) {
       if (!live(u)) continue;
-      for (const ValueEntry& e : u == kSwitchUnit ? switch_entries : unit_entries) {
+      for (const ValueEntry& e : u == Unit::Switch ? switch_entries : unit_entries) {
         double v = 0;
         if (field_number(status_field(p_, u, e.entry), v))
           f.sample(with(unit_labels(u), label, std::string(e.label_value)), number(v));
@@ -210,8 +205,8 @@ class Writer {
   void selected_preselect() {
     Family f(out_, "zeltra_preselect_selected", "gauge",
              "The transceiver's selected pre-select, 1 to 3; 0 for none.");
-    for (int u : units_) {
-      if (u == kSwitchUnit || !live(u)) continue;
+    for (Unit u : units_) {
+      if (u == Unit::Switch || !live(u)) continue;
       const FieldDesc& d = status_field(p_, u, 5);
       double v = 0;
       if (is_text(d, "NONE")) {
@@ -225,8 +220,8 @@ class Writer {
   void transmitter() {
     Family f(out_, "zeltra_transmitter_state", "gauge",
              "The transmitter's state (RF): 1 for the state it is in, 0 for the others.");
-    for (int u : units_) {
-      if (u == kSwitchUnit || !live(u)) continue;
+    for (Unit u : units_) {
+      if (u == Unit::Switch || !live(u)) continue;
       const FieldDesc& d = status_field(p_, u, 1);
       if (!is_text(d, "ON") && !is_text(d, "OFF") && !is_text(d, "WRM")) continue;
       for (const char* state : {"OFF", "WRM", "ON"})
@@ -241,16 +236,17 @@ class Writer {
       int mode;       // status entry: "AUTO" or "MAN"
     };
     static constexpr Path kPaths[] = {{"uplink", 0, 1}, {"downlink", 2, 3}};
-    const bool shown = redundant(p_) && live(kSwitchUnit);
+    const bool shown = redundant(p_) && live(Unit::Switch);
     {
       Family f(out_, "zeltra_switch_path_unit", "gauge",
                "The transceiver that the switch unit connects to the path: 1 for it, 0 for "
                "the other.");
       for (const Path& path : kPaths) {
-        const FieldDesc& d = status_field(p_, kSwitchUnit, path.selection);
+        const FieldDesc& d = status_field(p_, Unit::Switch, path.selection);
         if (!shown || (!is_text(d, "A") && !is_text(d, "B"))) continue;
         for (const char* to : {"A", "B"}) {
-          f.sample(with(with(unit_labels(kSwitchUnit), "path", path.name), "to", metrics_unit_name(to[0] == 'A' ? kUnitA : kUnitB)),
+          f.sample(with(with(unit_labels(Unit::Switch), "path", path.name), "to",
+                        metrics_unit_name(to[0] == 'A' ? Unit::A : Unit::B)),
                    is_text(d, to) ? "1" : "0");
         }
       }
@@ -258,14 +254,15 @@ class Writer {
     Family f(out_, "zeltra_switch_path_auto", "gauge",
              "1 while the switch unit switches the path itself (AUTO), 0 for MAN.");
     for (const Path& path : kPaths) {
-      const FieldDesc& d = status_field(p_, kSwitchUnit, path.mode);
+      const FieldDesc& d = status_field(p_, Unit::Switch, path.mode);
       if (shown && (is_text(d, "AUTO") || is_text(d, "MAN")))
-        f.sample(with(unit_labels(kSwitchUnit), "path", path.name), is_text(d, "AUTO") ? "1" : "0");
+        f.sample(with(unit_labels(Unit::Switch), "path", path.name),
+                 is_text(d, "AUTO") ? "1" : "0");
     }
   }
 
   Program& p_;
-  std::vector<int> units_;
+  std::span<const Unit> units_;
   std::string out_;
 };
 

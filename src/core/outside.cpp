@@ -17,7 +17,7 @@ namespace {
 
 void report_units(Program& p) {
   OutsideState& o = p.outside;
-  for (int u = kSwitchUnit; u <= kUnitB; ++u) {
+  for (Unit u : kUnits) {
     const uint8_t silent = p.link.no_comm[u];
     if (silent == o.journal_no_comm[u]) continue;
     o.journal_no_comm[u] = silent;

@@ -26,7 +26,7 @@ void end_cycle_early(Program& p) {
   p.core.tick_counter = static_cast<int8_t>(p.core.cycle_end - 1);
   p.core.unit_b_slot_done = 1;
   p.core.switch_slot_done = 0;
-  clear_poll_marker(p, kUnitA);
+  clear_poll_marker(p, Unit::A);
 }
 
 struct ScreenPolls {
@@ -58,7 +58,7 @@ bool run_poll_schedule(Program& p) {
   // The re-reads are for the status page; one that waits for it must not hold the other
   // pages' polls.
   const bool on_status_page = p.screens.current_screen == Screen::Status;
-  if (on_status_page && l.command_outstanding == 0 && l.status_reread_request != 0) {
+  if (on_status_page && l.command_outstanding == 0 && l.status_reread_request) {
     reread_operating_status(p);
     return true;
   }
@@ -75,9 +75,9 @@ bool run_poll_schedule(Program& p) {
   const ScreenPolls& polls = polls_of(screen);
   const int t = c.tick_counter;
   if (t < c.unit_a_slot_start && c.switch_slot_done == 0) {
-    c.polled_unit = kSwitchUnit;
+    c.polled_unit = Unit::Switch;
     if (redundant(p) && polls.switch_poll != nullptr) {
-      show_poll_marker(p, kSwitchUnit);
+      show_poll_marker(p, Unit::Switch);
       polls.switch_poll(p);
     } else {
       skip_switch_slot(p);
@@ -85,15 +85,15 @@ bool run_poll_schedule(Program& p) {
     return true;
   }
   if (t >= c.unit_a_slot_start && c.unit_a_slot_done == 0) {
-    c.polled_unit = kUnitA;
-    show_poll_marker(p, kUnitA);
+    c.polled_unit = Unit::A;
+    show_poll_marker(p, Unit::A);
     polls.unit_a_poll(p);
     return true;
   }
   if (t >= c.unit_b_slot_start && c.unit_b_slot_done == 0) {
-    c.polled_unit = kUnitB;
+    c.polled_unit = Unit::B;
     if (redundant(p)) {
-      show_poll_marker(p, kUnitB);
+      show_poll_marker(p, Unit::B);
       polls.unit_b_poll(p);
     } else {
       end_cycle_early(p);
@@ -113,7 +113,7 @@ int schedule_ticks_ahead(Program& p) {
   const LinkState& l = p.link;
   const bool on_status_page = p.screens.current_screen == Screen::Status;
   if (l.command_outstanding == 0 && on_status_page &&
-      (l.status_reread_request != 0 || l.fault_reread_request == 1)) {
+      (l.status_reread_request || l.fault_reread_request == 1)) {
     return 0;
   }
   if (l.command_outstanding == 1 || p.commands.field_edit_active) return kNoScheduleTick;
@@ -133,15 +133,16 @@ void mark_silent_unit(Program& p) {
   const CommandInfo* command = command_info(p.link.last_command_code);
   // A code that names no unit (a frame that is not a poll, or no command yet): nothing to
   // mark.
-  if (command == nullptr || command->unit == kNoUnit) return;
-  const int unit = command->unit;
+  if (command == nullptr || !command->unit) return;
+  const Unit unit = *command->unit;
   set_schedule_thresholds(p);
-  const int next_slot[] = {p.core.unit_a_slot_start, p.core.unit_b_slot_start, p.core.cycle_end};
+  const PerUnit<int> next_slot{
+      {p.core.unit_a_slot_start, p.core.unit_b_slot_start, p.core.cycle_end}};
   p.core.tick_counter = static_cast<int8_t>(next_slot[unit]);
   mark_unit_silent(p, unit);
 }
 
-void mark_unit_silent(Program& p, int unit) {
+void mark_unit_silent(Program& p, Unit unit) {
   note_poll_answered(p, unit, false);
   const bool was_answering = p.link.no_comm[unit] == 0;
   p.link.no_comm[unit] = 1;

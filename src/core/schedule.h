@@ -24,6 +24,6 @@ int schedule_ticks_ahead(Program& p);
 void mark_silent_unit(Program& p);
 // Marks `unit` "No Communication " (its no_comm flag and header text, drawn on the pages that
 // show the header) without moving the schedule.
-void mark_unit_silent(Program& p, int unit);
+void mark_unit_silent(Program& p, Unit unit);
 
 }  // namespace zeltra

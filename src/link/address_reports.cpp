@@ -6,9 +6,9 @@
 
 namespace zeltra {
 
-bool address_confirmed(Program& p, int unit, std::string_view reported) {
+bool address_confirmed(Program& p, Unit unit, std::string_view reported) {
   char* waiting = p.link.reported_address[unit];
-  constexpr std::size_t kCapacity = sizeof p.link.reported_address[0];
+  constexpr std::size_t kCapacity = sizeof p.link.reported_address[Unit::Switch];
   if (reported == value_text(comm_field(p, unit, 0))) {
     waiting[0] = '\0';
     return true;
@@ -20,8 +20,10 @@ bool address_confirmed(Program& p, int unit, std::string_view reported) {
   return agrees;
 }
 
-bool address_pending(const Program& p, int unit) { return p.link.reported_address[unit][0] != '\0'; }
+bool address_pending(const Program& p, Unit unit) {
+  return p.link.reported_address[unit][0] != '\0';
+}
 
-void forget_address_report(Program& p, int unit) { p.link.reported_address[unit][0] = '\0'; }
+void forget_address_report(Program& p, Unit unit) { p.link.reported_address[unit][0] = '\0'; }
 
 }  // namespace zeltra

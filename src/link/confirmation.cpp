@@ -68,15 +68,15 @@ bool refused_as_locked(const Program& p) {
   const std::string_view v = edit_text(p);
   if (v.find("UNIT LOCKED") != std::string_view::npos) return true;
   if (v.find("OUT OF RANGE") != std::string_view::npos) return false;
-  const int unit = p.screens.sel_unit;
-  return unit >= kSwitchUnit && unit <= kUnitB && p.link.unit_locked[unit] != 0;
+  const Unit unit = p.screens.sel_unit;
+  return p.link.unit_locked[unit] != 0;
 }
 
 void reject_value(Program& p) {
-  const int unit = p.screens.sel_unit;
+  const Unit unit = p.screens.sel_unit;
   const bool locked = refused_as_locked(p);
   note_setting_outcome(p, locked ? "LOCK" : "ERR");
-  const int blanks = locked || (redundant(p) && unit == kSwitchUnit) ? 7 : 8;
+  const int blanks = locked || (redundant(p) && unit == Unit::Switch) ? 7 : 8;
   show_notice(p, blanks, locked ? "LOCK" : "ERR");
   blank_field_for_edit(p);
   const Colours& c = p.core.colours;
@@ -89,18 +89,18 @@ void reject_value(Program& p) {
 }
 
 void confirm_status(Program& p) {
-  const int unit = p.screens.sel_unit;
+  const Unit unit = p.screens.sel_unit;
   const int entry = p.screens.sel_entry;
-  if (unit != kSwitchUnit && entry == 0) {
+  if (unit != Unit::Switch && entry == 0) {
     // A new up-converter frequency turns the transmitter off.
     FieldDesc& rf = status_field(p, unit, 1);
     set_field_text(rf, "OFF");
     rf.shown = 0;
     write_at(p, rf.row, rf.col, "OFF", p.core.colours.select_colour);
-  } else if (unit != kSwitchUnit && entry == 5) {
+  } else if (unit != Unit::Switch && entry == 5) {
     p.link.status_reread_request = unit;
-  } else if (unit == kSwitchUnit && (entry == 4 || entry == 5)) {
-    const int transceiver = entry == 4 ? kUnitA : kUnitB;
+  } else if (unit == Unit::Switch && (entry == 4 || entry == 5)) {
+    const Unit transceiver = entry == 4 ? Unit::A : Unit::B;
     FieldDesc& address = comm_field(p, transceiver, 0);
     set_field_text(address, edit_text(p));
     address.shown = 0;
@@ -118,7 +118,7 @@ void confirm_preselect(Program& p) {
   cursor_to_field_start(p);
   // The unit's pre-select poll runs next, to show what it now holds.
   CoreState& c = p.core;
-  if (p.screens.sel_unit == kUnitA) {
+  if (p.screens.sel_unit == Unit::A) {
     c.tick_counter = static_cast<int8_t>(c.unit_a_slot_start);
     c.unit_a_slot_done = 0;
     c.switch_slot_done = 1;
@@ -136,7 +136,7 @@ void confirm_preselect(Program& p) {
 void pad_locked_reply(Program& p) {
   const int entry = p.screens.sel_entry;
   if (entry != 6 && entry != 7) return;
-  for (int unit = kUnitA; unit <= kUnitB; ++unit) {
+  for (Unit unit : {Unit::A, Unit::B}) {
     const unsigned char sixteenth = static_cast<unsigned char>(p.screens.unit_id_text[unit][15]);
     if (p.link.unit_locked[unit] && sixteenth >= 3 && sixteenth <= 127) {
       std::string padded(edit_text(p));
@@ -147,8 +147,8 @@ void pad_locked_reply(Program& p) {
 }
 
 // The unit the PC talks to directly: the switch unit, or the single transceiver.
-bool pc_talks_to(const Program& p, int unit) {
-  return redundant(p) ? unit == kSwitchUnit : unit == kUnitA;
+bool pc_talks_to(const Program& p, Unit unit) {
+  return redundant(p) ? unit == Unit::Switch : unit == Unit::A;
 }
 
 PortChoice present_port(const Program& p) {
@@ -186,10 +186,10 @@ void confirm_comm(Program& p) {
     reject_value(p);
     return;
   }
-  const int unit = p.screens.sel_unit;
+  const Unit unit = p.screens.sel_unit;
   switch (p.screens.sel_entry) {
     case 0:
-      if (unit >= kSwitchUnit && unit <= kUnitB) forget_address_report(p, unit);
+      forget_address_report(p, unit);
       // Only the address of the unit on the PC's line is the PC's own setting.
       if (pc_talks_to(p, unit) && !edit_text(p).empty()) {
         PortChoice port = present_port(p);
@@ -210,7 +210,7 @@ void confirm_comm(Program& p) {
       if (pc_talks_to(p, unit)) follow_parity(p);
       break;
     case 4:
-      if (unit >= kSwitchUnit && unit <= kUnitB) p.link.unit_locked[unit] = edit_text(p).substr(0, 1) == "L";
+      p.link.unit_locked[unit] = edit_text(p).substr(0, 1) == "L";
       break;
     case 9:
       copy_text(p.commands.edit_buffer, "NO ", 3);

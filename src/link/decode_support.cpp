@@ -28,13 +28,13 @@ std::string_view value(Program& p) {
   return {p.link.reply_value, n};
 }
 
-void unit_answers(Program& p, int unit) {
+void unit_answers(Program& p, Unit unit) {
   if (p.link.no_comm[unit] == 0) return;
   p.link.no_comm[unit] = 0;
   redraw_unit_values(p, unit);
 }
 
-void show_unit_id(Program& p, int unit, std::string_view text) {
+void show_unit_id(Program& p, Unit unit, std::string_view text) {
   char* id = p.screens.unit_id_text[unit];
   const std::size_t n = text.size() < kUnitIdSize - 1 ? text.size() : kUnitIdSize - 1;
   if (n > 0) std::memmove(id, text.data(), n);

@@ -22,10 +22,10 @@ inline bool has_pair(std::string_view v, std::size_t pos) { return pos + 1 < v.s
 
 // Stores an identification text (cut to its capacity) and shows it in the unit's header:
 // 17 blanks, then the text at row 2, keeping the text position and the colour in effect.
-void show_unit_id(Program& p, int unit, std::string_view text);
+void show_unit_id(Program& p, Unit unit, std::string_view text);
 
 // The unit has answered as itself: its "No Communication" mark ends, and its values, dim as
 // stale while it was silent, are drawn normally at once.
-void unit_answers(Program& p, int unit);
+void unit_answers(Program& p, Unit unit);
 
 }  // namespace zeltra::decode

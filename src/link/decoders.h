@@ -9,12 +9,12 @@ void decode_switch_operating(Program& p);
 void decode_switch_monitor(Program& p);
 void decode_unit_id_a(Program& p);
 void decode_unit_id_b(Program& p);
-void decode_unit_operating(Program& p);  // unit 1 when polled_unit is 1, else unit 2
+void decode_unit_operating(Program& p);  // Unit A when polled_unit is A, else Unit B
 void decode_unit_monitor(Program& p);
 void decode_switch_faults(Program& p);
 void decode_unit_faults(Program& p);
 
-// Pre-select decoders of a transceiver (unit 1 when polled_unit is 1, else unit 2): the
+// Pre-select decoders of a transceiver (Unit A when polled_unit is A, else Unit B): the
 // listing fills its pre-select fields, the programmed report its preselect_programmed flags.
 void decode_preselects(Program& p);
 void decode_programmed(Program& p);

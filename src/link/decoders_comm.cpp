@@ -17,7 +17,7 @@ namespace {
 enum CommEntry { kAddress = 0, kBaud = 1, kParity = 2, kLock = 4, kRfj = 5, kRsw = 6, kLfe = 7,
                  kLpe = 8, kXfe = 10 };
 
-int comm_unit(Program& p) { return p.core.polled_unit <= 2 ? p.core.polled_unit : 2; }
+Unit comm_unit(Program& p) { return p.core.polled_unit; }
 
 // The reply's value into the unit's field; true when the stored text changed.
 bool take_value(Program& p, int entry) {
@@ -64,13 +64,14 @@ bool names_polled_address(Program& p) {
 
 void decode_address(Program& p) {
   if (decode::is_error(decode::copy(p)) || !names_polled_address(p)) return;
-  const int unit = comm_unit(p);
+  const Unit unit = comm_unit(p);
   // The unit's own word for its address: a new one that another reply named was noise.
   forget_address_report(p, unit);
   if (!take_value(p, kAddress)) return;
-  if (unit == kSwitchUnit) return;
+  if (unit == Unit::Switch) return;
   // The switch unit's "ASA = " / "ASB = " show the transceivers' addresses.
-  set_field_text(status_field(p, 0, unit == kUnitA ? 4 : 5), comm_field(p, unit, kAddress).value);
+  set_field_text(status_field(p, Unit::Switch, unit == Unit::A ? 4 : 5),
+                 comm_field(p, unit, kAddress).value);
 }
 
 void decode_baud(Program& p) { take_value(p, kBaud); }
@@ -80,7 +81,7 @@ void decode_xfe(Program& p) { take_value(p, kXfe); }
 
 void decode_lock(Program& p) {
   if (!take_value(p, kLock)) return;
-  const int unit = comm_unit(p);
+  const Unit unit = comm_unit(p);
   const std::string_view text = comm_field(p, unit, kLock).value;
   p.link.unit_locked[unit] = text.find('L') != std::string_view::npos ? 1 : 0;
 }

@@ -46,11 +46,11 @@ static_assert(rows_cover(kUnitRows, kUnitFaultEntries));
 template <std::size_t N>
 void decode_faults(Program& p, const FaultRow (&rows)[N]) {
   const std::string_view reply = decode::copy(p);
-  if (decode::is_error(reply) || p.core.polled_unit > 2) return;
+  if (decode::is_error(reply)) return;
   // The fault characters are read as they stand, not cut at the CR; a character past the
   // end of the reply is absent and leaves its flags alone.
   const std::string_view v = reply_tail_of(reply);
-  const int unit = p.core.polled_unit;
+  const Unit unit = p.core.polled_unit;
   for (const FaultRow& row : rows) {
     if (!decode::has(v, row.position)) continue;
     const int bits = static_cast<unsigned char>(v[row.position]);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-int transceiver(Program& p) { return p.core.polled_unit == kUnitA ? kUnitA : kUnitB; }
+Unit transceiver(Program& p) { return p.core.polled_unit == Unit::A ? Unit::A : Unit::B; }
 
 // The pre-select listing's three blocks, each starting at its " k" marker. A block whose
 // marker the reply lacks is missing; the earlier block then runs on to the next one present.
@@ -50,7 +50,7 @@ Scan scan_value(std::string_view block, std::size_t from, char marker, std::size
   return {start, block.substr(start, (cr == npos ? block.size() : cr) - start)};
 }
 
-void blank_preselect(Program& p, int unit, int k) {
+void blank_preselect(Program& p, Unit unit, int k) {
   const int first = 6 * k + 1;
   if (std::string_view(preselect_field(p, unit, first).value) == "      ") {
     for (int e = first; e < first + 5; ++e) preselect_field(p, unit, e).shown = 1;
@@ -74,7 +74,7 @@ void take_attenuation(FieldDesc& f, std::string_view text) {
   }
 }
 
-void take_preselect(Program& p, int unit, int k, std::string_view block) {
+void take_preselect(Program& p, Unit unit, int k, std::string_view block) {
   if (block.find("None") != npos) {
     blank_preselect(p, unit, k);
     return;
@@ -106,7 +106,7 @@ void take_preselect(Program& p, int unit, int k, std::string_view block) {
 void decode_preselects(Program& p) {
   const std::string_view reply = decode::copy(p);
   if (decode::is_error(reply)) return;
-  const int unit = transceiver(p);
+  const Unit unit = transceiver(p);
   const auto blocks = listing_blocks(reply);
   for (int k = 0; k < 3; ++k)
     if (blocks[k]) take_preselect(p, unit, k, *blocks[k]);
@@ -126,7 +126,7 @@ void decode_programmed(Program& p) {
       two == npos ? std::string_view{} : v.substr(two, (three == npos ? v.size() : three) - two),
       three == npos ? std::string_view{} : v.substr(three),
   };
-  uint8_t* flags = p.link.preselect_programmed[transceiver(p) - 1];
+  std::array<uint8_t, 3>& flags = p.link.preselect_programmed[transceiver(p)];
   for (int k = 0; k < 3; ++k) {
     // A pre-select the report does not mention keeps what was known of it.
     if (pieces[k].empty()) continue;

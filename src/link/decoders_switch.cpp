@@ -23,7 +23,7 @@ std::string_view marked_text(std::string_view reply, char marker, std::size_t sk
   return cr == std::string_view::npos ? t : t.substr(0, cr);
 }
 
-void take_transceiver_id(Program& p, std::string_view reply, char marker, int unit) {
+void take_transceiver_id(Program& p, std::string_view reply, char marker, Unit unit) {
   const std::string_view t = marked_text(reply, marker, 4);
   if (!t.empty() && t[0] == 'N') return;  // "None": the switch unit cannot reach it
   if (!identification_accepted(p, unit, t)) return;
@@ -34,10 +34,10 @@ void take_transceiver_id(Program& p, std::string_view reply, char marker, int un
 // A transceiver's address as the switch unit knows it: status entry 4 or 5, and on a
 // change also that transceiver's comm/util address. The pair has no check of its own, so a
 // new address is taken only when the next report agrees.
-void take_address(Program& p, int entry, int unit, char c1, char c2) {
+void take_address(Program& p, int entry, Unit unit, char c1, char c2) {
   const std::string text = number_text(hex_pair(c1, c2));
   if (!address_confirmed(p, unit, text)) return;
-  FieldDesc& f = status_field(p, 0, entry);
+  FieldDesc& f = status_field(p, Unit::Switch, entry);
   const bool changed = text != f.value;
   update_field(f, text);
   if (changed) set_field_text(comm_field(p, unit, 0), text);
@@ -63,13 +63,13 @@ void decode_switch_id(Program& p) {
   const std::string_view reply = decode::copy(p);
   if (decode::is_error(reply) || reply.size() <= 13) return;
   const std::string_view own = marked_text(reply, '-', 2);
-  if (identification_accepted(p, kSwitchUnit, own)) {
-    decode::show_unit_id(p, kSwitchUnit, own);
-    decode::unit_answers(p, kSwitchUnit);
+  if (identification_accepted(p, Unit::Switch, own)) {
+    decode::show_unit_id(p, Unit::Switch, own);
+    decode::unit_answers(p, Unit::Switch);
     p.link.snapshot_pending = 1;
   }
-  take_transceiver_id(p, reply, 'A', 1);
-  take_transceiver_id(p, reply, 'B', 2);
+  take_transceiver_id(p, reply, 'A', Unit::A);
+  take_transceiver_id(p, reply, 'B', Unit::B);
 }
 
 void decode_switch_operating(Program& p) {
@@ -77,18 +77,18 @@ void decode_switch_operating(Program& p) {
   const std::string_view v = decode::value(p);
   if (decode::has_pair(v, 0)) {
     const int s = hex_pair(v[0], v[1]);
-    update_field(status_field(p, 0, 0), (s & 16) ? "N/A" : (s & 1) ? "A" : "B");
-    update_field(status_field(p, 0, 1), (s & 32) ? "N/A" : (s & 2) ? "AUTO" : "MAN");
-    update_field(status_field(p, 0, 2), (s & 64) ? "N/A" : (s & 4) ? "A" : "B");
-    update_field(status_field(p, 0, 3), (s & 128) ? "N/A" : (s & 8) ? "AUTO" : "MAN");
+    update_field(status_field(p, Unit::Switch, 0), (s & 16) ? "N/A" : (s & 1) ? "A" : "B");
+    update_field(status_field(p, Unit::Switch, 1), (s & 32) ? "N/A" : (s & 2) ? "AUTO" : "MAN");
+    update_field(status_field(p, Unit::Switch, 2), (s & 64) ? "N/A" : (s & 4) ? "A" : "B");
+    update_field(status_field(p, Unit::Switch, 3), (s & 128) ? "N/A" : (s & 8) ? "AUTO" : "MAN");
   }
-  if (decode::has_pair(v, 2)) take_address(p, 4, 1, v[2], v[3]);
-  if (decode::has_pair(v, 4)) take_address(p, 5, 2, v[4], v[5]);
+  if (decode::has_pair(v, 2)) take_address(p, 4, Unit::A, v[2], v[3]);
+  if (decode::has_pair(v, 4)) take_address(p, 5, Unit::B, v[4], v[5]);
   if (decode::has(v, 6)) {
-    take_code(comm_field(p, 1, 1), v[6], baud_text_of, kBaudWidth);
-    if (decode::has(v, 7)) take_code(comm_field(p, 1, 2), v[7], parity_text_of, kParityWidth);
-    if (decode::has(v, 8)) take_code(comm_field(p, 2, 1), v[8], baud_text_of, kBaudWidth);
-    if (decode::has(v, 9)) take_code(comm_field(p, 2, 2), v[9], parity_text_of, kParityWidth);
+    take_code(comm_field(p, Unit::A, 1), v[6], baud_text_of, kBaudWidth);
+    if (decode::has(v, 7)) take_code(comm_field(p, Unit::A, 2), v[7], parity_text_of, kParityWidth);
+    if (decode::has(v, 8)) take_code(comm_field(p, Unit::B, 1), v[8], baud_text_of, kBaudWidth);
+    if (decode::has(v, 9)) take_code(comm_field(p, Unit::B, 2), v[9], parity_text_of, kParityWidth);
   }
   if (p.link.snapshot_pending) {
     load_field(p);
@@ -108,7 +108,8 @@ void decode_switch_monitor(Program& p) {
     const std::size_t pos = 2 * i;
     if (!decode::has_pair(v, pos)) break;
     const int n = hex_pair(v[pos], v[pos + 1]);
-    update_field(status_field(p, 0, kVolts[i].entry), tenths_text(n * kVolts[i].k / 100));
+    update_field(status_field(p, Unit::Switch, kVolts[i].entry),
+                 tenths_text(n * kVolts[i].k / 100));
   }
 }
 

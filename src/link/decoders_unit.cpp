@@ -12,13 +12,13 @@ namespace zeltra {
 
 namespace {
 
-int target_unit(Program& p) { return p.core.polled_unit == kUnitA ? kUnitA : kUnitB; }
+Unit target_unit(Program& p) { return p.core.polled_unit == Unit::A ? Unit::A : Unit::B; }
 
 // Tenths per frequency count: 1 MHz when either transceiver's identification gives software
 // 2.0, else 2.5 MHz. The version is read from the whole identification, not from the header
 // text, which may be cut before it.
 int frequency_step(Program& p) {
-  for (int unit = kUnitA; unit <= kUnitB; ++unit) {
+  for (Unit unit : {Unit::A, Unit::B}) {
     if (software_version(p.link.identification[unit]).substr(0, 3) == "2.0") return 10;
   }
   return 25;
@@ -43,13 +43,13 @@ const char* sel_text(int d) {
   return "NONE";
 }
 
-void decode_unit_id(Program& p, int unit) {
+void decode_unit_id(Program& p, Unit unit) {
   const std::string_view reply = decode::copy(p);
   if (decode::is_error(reply) || reply.size() <= 13) return;
   if (!identification_accepted(p, unit, decode::value(p))) return;
   decode::show_unit_id(p, unit, decode::value(p));
   decode::unit_answers(p, unit);
-  if (unit == kUnitA) p.link.snapshot_pending = 1;
+  if (unit == Unit::A) p.link.snapshot_pending = 1;
 }
 
 }  // namespace
@@ -63,13 +63,13 @@ int dca_tenths(int n) {
   return x - u + 10;
 }
 
-void decode_unit_id_a(Program& p) { decode_unit_id(p, 1); }
-void decode_unit_id_b(Program& p) { decode_unit_id(p, 2); }
+void decode_unit_id_a(Program& p) { decode_unit_id(p, Unit::A); }
+void decode_unit_id_b(Program& p) { decode_unit_id(p, Unit::B); }
 
 void decode_unit_operating(Program& p) {
   if (decode::is_error(decode::copy(p))) return;
   const std::string_view v = decode::value(p);
-  const int unit = target_unit(p);
+  const Unit unit = target_unit(p);
   const int step = frequency_step(p);
   if (decode::has(v, 3))
     update_field(status_field(p, unit, 0), frequency_text(hex_quad(v[0], v[1], v[2], v[3]), step));
@@ -94,7 +94,7 @@ void decode_unit_operating(Program& p) {
 void decode_unit_monitor(Program& p) {
   if (decode::is_error(decode::copy(p))) return;
   const std::string_view v = decode::value(p);
-  const int unit = target_unit(p);
+  const Unit unit = target_unit(p);
   static constexpr int kVoltK[5] = {48, 48, 96, 96, 48};  // entries 9 to 13
   for (int i = 0; i < 8; ++i) {
     const std::size_t pos = 2 * static_cast<std::size_t>(i);

@@ -11,19 +11,17 @@ namespace {
 // A waiting change gets this many reads of its own; a garbled one leaves it waiting.
 constexpr uint8_t kConfirmingReads = 3;
 
-bool valid_flag(int unit, int entry) {
-  return unit >= kSwitchUnit && unit <= kUnitB && fault_entries(unit).holds(entry);
+bool valid_flag(Unit unit, int entry) { return fault_entries(unit).holds(entry); }
+
+WaitingFlag& waiting_flag(Program& p, Unit unit, int entry) {
+  return p.link.waiting_flags[unit][static_cast<std::size_t>(entry)];
 }
 
-WaitingFlag& waiting_flag(Program& p, int unit, int entry) {
-  return p.link.waiting_flags[static_cast<std::size_t>(unit * kStatusEntries + entry)];
-}
-
-bool shows_fault(Program& p, int unit, int entry) {
+bool shows_fault(Program& p, Unit unit, int entry) {
   return value_text(status_field(p, unit, entry)) == "FLT";
 }
 
-void start_waiting(Program& p, WaitingFlag& w, int unit) {
+void start_waiting(Program& p, WaitingFlag& w, Unit unit) {
   w.waiting = true;
   w.first_read = p.platform.now();
   p.link.fault_rereads_left[unit] = kConfirmingReads;
@@ -31,7 +29,7 @@ void start_waiting(Program& p, WaitingFlag& w, int unit) {
 
 }  // namespace
 
-std::optional<DateTime> fault_confirmed(Program& p, int unit, int entry) {
+std::optional<DateTime> fault_confirmed(Program& p, Unit unit, int entry) {
   if (!valid_flag(unit, entry)) return std::nullopt;
   WaitingFlag& w = waiting_flag(p, unit, entry);
   if (shows_fault(p, unit, entry)) {
@@ -46,7 +44,7 @@ std::optional<DateTime> fault_confirmed(Program& p, int unit, int entry) {
   return std::nullopt;
 }
 
-bool fault_gone_confirmed(Program& p, int unit, int entry) {
+bool fault_gone_confirmed(Program& p, Unit unit, int entry) {
   if (!valid_flag(unit, entry)) return true;
   WaitingFlag& w = waiting_flag(p, unit, entry);
   if (!shows_fault(p, unit, entry) || w.waiting) {
@@ -57,23 +55,22 @@ bool fault_gone_confirmed(Program& p, int unit, int entry) {
   return false;
 }
 
-bool fault_pending(const Program& p, int unit) {
-  if (unit < kSwitchUnit || unit > kUnitB) return false;
+bool fault_pending(const Program& p, Unit unit) {
   const EntryRange flags = fault_entries(unit);
   for (int e = flags.first; e <= flags.last; ++e) {
-    if (p.link.waiting_flags[static_cast<std::size_t>(unit * kStatusEntries + e)].waiting) return true;
+    if (p.link.waiting_flags[unit][static_cast<std::size_t>(e)].waiting) return true;
   }
   return false;
 }
 
-int unit_to_confirm_faults(const Program& p) {
-  for (int u = kSwitchUnit; u <= kUnitB; ++u) {
+std::optional<Unit> unit_to_confirm_faults(const Program& p) {
+  for (Unit u : kUnits) {
     if (p.link.no_comm[u] == 0 && p.link.fault_rereads_left[u] > 0 && fault_pending(p, u)) return u;
   }
-  return -1;
+  return std::nullopt;
 }
 
-void fault_confirmation_sent(Program& p, int unit) {
+void fault_confirmation_sent(Program& p, Unit unit) {
   if (p.link.fault_rereads_left[unit] > 0) --p.link.fault_rereads_left[unit];
 }
 

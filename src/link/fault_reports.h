@@ -15,17 +15,17 @@ namespace zeltra {
 // A fault bit that a reply reports for status flag `entry` of `unit`. The moment the fault
 // was first read when it may be taken: the flag shows "FLT" already, or the reply before for
 // the flag reported the fault too (then that reply's moment). Otherwise nothing.
-std::optional<DateTime> fault_confirmed(Program& p, int unit, int entry);
+std::optional<DateTime> fault_confirmed(Program& p, Unit unit, int entry);
 // The reply reports the flag free of its fault (clear or not applicable). True when that may
 // be taken: the flag does not show "FLT", or the reply before for the flag said so too.
-bool fault_gone_confirmed(Program& p, int unit, int entry);
+bool fault_gone_confirmed(Program& p, Unit unit, int entry);
 // True while a change of a fault flag of `unit` waits for its second reply.
-bool fault_pending(const Program& p, int unit);
-// The answering unit whose waiting change is to be read again at once, if any (-1: none). Each
+bool fault_pending(const Program& p, Unit unit);
+// The answering unit whose waiting change is to be read again at once, if any. Each
 // unit's faults are asked for at most a few times in a row for it; after that the page's own
 // reads settle it.
-int unit_to_confirm_faults(const Program& p);
+std::optional<Unit> unit_to_confirm_faults(const Program& p);
 // A poll of the unit's faults went out to settle a waiting change.
-void fault_confirmation_sent(Program& p, int unit);
+void fault_confirmation_sent(Program& p, Unit unit);
 
 }  // namespace zeltra

@@ -16,7 +16,7 @@ bool editing_address(Program& p) {
          p.screens.sel_entry == 0;
 }
 
-const char* own_address(Program& p, int unit) { return comm_field(p, unit, 0).value; }
+const char* own_address(Program& p, Unit unit) { return comm_field(p, unit, 0).value; }
 
 // A unit address as the equipment reads it: 1 to 255 in decimal digits. Anything else (a
 // field that still holds its placeholder, a number too long for it) reaches no unit.
@@ -56,18 +56,18 @@ void append_frame_text(Program& p, std::string_view text) {
 }
 
 void begin_switch_frame(Program& p) {
-  if (editing_address(p) && p.screens.sel_unit == kSwitchUnit) {
+  if (editing_address(p) && p.screens.sel_unit == Unit::Switch) {
     begin_frame_to(p, saved_text(p));
     return;
   }
-  begin_frame_to(p, own_address(p, 0));
+  begin_frame_to(p, own_address(p, Unit::Switch));
 }
 
 void begin_unit_a_frame(Program& p) {
   if (editing_address(p)) {
     if (redundant(p)) {
-      if (p.screens.sel_unit == kUnitA) {
-        begin_frame_to(p, own_address(p, 0));
+      if (p.screens.sel_unit == Unit::A) {
+        begin_frame_to(p, own_address(p, Unit::Switch));
         return;
       }
     } else {
@@ -75,22 +75,22 @@ void begin_unit_a_frame(Program& p) {
       return;
     }
   }
-  begin_frame_to(p, own_address(p, 1));
+  begin_frame_to(p, own_address(p, Unit::A));
 }
 
 void begin_unit_b_frame(Program& p) {
-  if (editing_address(p) && redundant(p) && p.screens.sel_unit == kUnitB) {
-    begin_frame_to(p, own_address(p, 0));
+  if (editing_address(p) && redundant(p) && p.screens.sel_unit == Unit::B) {
+    begin_frame_to(p, own_address(p, Unit::Switch));
     return;
   }
-  begin_frame_to(p, own_address(p, 2));
+  begin_frame_to(p, own_address(p, Unit::B));
 }
 
-void begin_frame(Program& p, int unit) {
+void begin_frame(Program& p, Unit unit) {
   switch (unit) {
-    case 0: begin_switch_frame(p); break;
-    case 1: begin_unit_a_frame(p); break;
-    default: begin_unit_b_frame(p); break;
+    case Unit::Switch: begin_switch_frame(p); break;
+    case Unit::A: begin_unit_a_frame(p); break;
+    case Unit::B: begin_unit_b_frame(p); break;
   }
 }
 
@@ -142,7 +142,7 @@ void cancel_reply_countdown(Program& p) {
   p.link.reply_timer = 0;
 }
 
-void send_command(Program& p, int unit, std::string_view mnemonic, bool long_timeout) {
+void send_command(Program& p, Unit unit, std::string_view mnemonic, bool long_timeout) {
   begin_frame(p, unit);
   append_frame_text(p, mnemonic);
   append_frame_text(p, "\r");

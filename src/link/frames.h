@@ -10,8 +10,8 @@ namespace zeltra {
 void begin_switch_frame(Program& p);
 void begin_unit_a_frame(Program& p);
 void begin_unit_b_frame(Program& p);
-// The begin operation of unit 0, 1 or 2.
-void begin_frame(Program& p, int unit);
+// The begin operation of the unit.
+void begin_frame(Program& p, Unit unit);
 // Starts a frame "<" address "/" to the given address text. Every frame starts here, so its
 // mark of an address that reaches no unit is its own, never one left by a frame before.
 void begin_frame_to(Program& p, std::string_view address);
@@ -38,6 +38,6 @@ int32_t reply_timeout_ticks(uint8_t long_reply_timeout, uint8_t user_br);
 
 // A command without argument: frame for the unit, "mnemonic" (with its "_"), CR, time-out
 // choice, transmission.
-void send_command(Program& p, int unit, std::string_view mnemonic, bool long_timeout);
+void send_command(Program& p, Unit unit, std::string_view mnemonic, bool long_timeout);
 
 }  // namespace zeltra

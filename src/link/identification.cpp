@@ -14,13 +14,11 @@ std::size_t digits_from(std::string_view s, std::size_t at) {
   return n;
 }
 
-bool valid_unit(int unit) { return unit >= kSwitchUnit && unit <= kUnitB; }
-
 }  // namespace
 
-std::string_view model_text(int unit) { return unit == kSwitchUnit ? "SWU-880" : "TRX-4400"; }
+std::string_view model_text(Unit unit) { return unit == Unit::Switch ? "SWU-880" : "TRX-4400"; }
 
-bool identification_form(int unit, std::string_view text) {
+bool identification_form(Unit unit, std::string_view text) {
   if (text.substr(0, model_text(unit).size()) != model_text(unit)) return false;
   for (char c : text)
     if (c < 0x20 || c > 0x7E) return false;
@@ -38,8 +36,7 @@ std::string_view software_version(std::string_view id) {
   return id.substr(at, major + 1 + minor);
 }
 
-bool identification_accepted(Program& p, int unit, std::string_view text) {
-  if (!valid_unit(unit)) return false;
+bool identification_accepted(Program& p, Unit unit, std::string_view text) {
   LinkState& l = p.link;
   text = text.substr(0, kReplyValueSize);
   std::string& shown = l.identification[unit];
@@ -53,12 +50,11 @@ bool identification_accepted(Program& p, int unit, std::string_view text) {
   return false;
 }
 
-bool identification_unconfirmed(const Program& p, int unit) {
-  return valid_unit(unit) && !p.link.identification_candidate[unit].empty();
+bool identification_unconfirmed(const Program& p, Unit unit) {
+  return !p.link.identification_candidate[unit].empty();
 }
 
-void forget_identification(Program& p, int unit) {
-  if (!valid_unit(unit)) return;
+void forget_identification(Program& p, Unit unit) {
   p.link.identification[unit].clear();
   p.link.identification_candidate[unit].clear();
 }

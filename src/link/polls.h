@@ -22,11 +22,11 @@ void reread_operating_status(Program& p);
 // The fault watch's poll: PACFS_ to `unit` on any page, between the page's own polls. It
 // shows no poll marker and moves no step counter or slot; its reply is taken by
 // decode_watch_reply, its time-out marks the unit silent and nothing else.
-void watch_unit_faults(Program& p, int unit);
+void watch_unit_faults(Program& p, Unit unit);
 
 // The same for a silent unit on a page without polls of its own: its identification (ET_),
 // whose acceptance ends its "No Communication" mark, so that its faults are watched again.
-void watch_unit_identity(Program& p, int unit);
+void watch_unit_identity(Program& p, Unit unit);
 
 // A poll of `unit` was answered (a whole reply, garbled or not) or got none. A unit that
 // answered one of its last two polls is there: while its identification is asked for again
@@ -35,7 +35,7 @@ void watch_unit_identity(Program& p, int unit);
 // costs the unit's status for as long as its long identification fails to come through
 // whole. An identification poll followed so that got no answer closes the slot as an
 // identification poll alone does.
-void note_poll_answered(Program& p, int unit, bool answered);
+void note_poll_answered(Program& p, Unit unit, bool answered);
 
 // Restarts the poll cycle from the switch slot (going to screen 1, 2 or 3).
 void restart_poll_cycle(Program& p);

@@ -19,7 +19,7 @@ void apply_port_settings(Program& p, const PortChoice& choice) {
   write_settings_file(p);
   // The unit the PC talks to now uses this line: its comm/util fields show it at once, not
   // only after their next poll (a change made in terminal mode showed the old rate there).
-  const int unit = redundant(p) ? kSwitchUnit : kUnitA;
+  const Unit unit = redundant(p) ? Unit::Switch : Unit::A;
   update_field(comm_field(p, unit, 1), c.baud_text);
   if (const char* parity = parity_text_of(c.user_ps)) update_field(comm_field(p, unit, 2), parity);
 }

@@ -29,18 +29,18 @@ bool has_its_form(Program& p) {
 }
 
 void redraw(Program& p, Redraw r) {
-  const int unit = p.core.polled_unit;
-  const int transceiver = unit == kUnitA ? kUnitA : kUnitB;
+  const Unit unit = p.core.polled_unit;
+  const Unit transceiver = unit == Unit::A ? Unit::A : Unit::B;
   switch (r) {
     case Redraw::None: break;
-    case Redraw::StatusSwitch: refresh_status_values(p, kSwitchUnit); break;
+    case Redraw::StatusSwitch: refresh_status_values(p, Unit::Switch); break;
     case Redraw::StatusUnit: refresh_status_values(p, transceiver); break;
     case Redraw::PreselectUnit: refresh_preselect_values(p, transceiver); break;
     case Redraw::CommUnit:
-      refresh_comm_values(p, unit == kSwitchUnit ? kSwitchUnit : transceiver);
+      refresh_comm_values(p, unit == Unit::Switch ? Unit::Switch : transceiver);
       break;
     case Redraw::CommUnitOnCommPage:
-      if (p.screens.current_screen == Screen::CommUtil && unit <= kUnitB) refresh_comm_values(p, unit);
+      if (p.screens.current_screen == Screen::CommUtil) refresh_comm_values(p, unit);
       break;
   }
 }
@@ -89,8 +89,8 @@ void dispatch_reply(Program& p) {
   }
   if (has_its_form(p)) {
     note_good_reply(p);
-    if (const CommandInfo* command = command_info(p.link.last_command_code))
-      note_unit_reply(p, command->unit);
+    const CommandInfo* command = command_info(p.link.last_command_code);
+    if (command != nullptr && command->unit) note_unit_reply(p, *command->unit);
     decode_poll_reply(p);
   } else {
     note_garbled_reply(p);

@@ -38,7 +38,7 @@ bool rf_or_sel_digit(char c) { return c == '0' || c == '2' || c == '4' || c == '
 bool unit_line(std::string_view line, std::string_view mark) {
   if (line.substr(0, mark.size()) != mark) return false;
   const std::string_view t = line.substr(mark.size());
-  return t == "None" || identification_form(kUnitA, t);
+  return t == "None" || identification_form(Unit::A, t);
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ bool unit_operating(std::string_view body) {
 
 bool unit_id(std::string_view body) {
   std::string_view line;
-  return one_line(body, line) && identification_form(kUnitA, line);
+  return one_line(body, line) && identification_form(Unit::A, line);
 }
 
 bool switch_id(std::string_view body) {
@@ -103,7 +103,7 @@ bool switch_id(std::string_view body) {
     return false;
   }
   // The decoder finds the transceivers' lines by their first "A" and "B".
-  if (own.substr(0, 2) != "- " || !identification_form(kSwitchUnit, own.substr(2)) ||
+  if (own.substr(0, 2) != "- " || !identification_form(Unit::Switch, own.substr(2)) ||
       own.find_first_of("AB") != std::string_view::npos) {
     return false;
   }

@@ -13,22 +13,20 @@ namespace zeltra {
 namespace {
 
 struct Standing {
-  int unit;
+  Unit unit;
   int entry;
   uint32_t order;
 };
 
-constexpr const char* kUnitNames[] = {"SWU", "UNIT A", "UNIT B"};
+constexpr PerUnit<const char*> kUnitNames{{"SWU", "UNIT A", "UNIT B"}};
 
 std::vector<Standing> standing_faults(Program& p) {
   std::vector<Standing> list;
-  const int first_unit = redundant(p) ? kSwitchUnit : kUnitA;
-  const int last_unit = redundant(p) ? kUnitB : kUnitA;
-  for (int u = first_unit; u <= last_unit; ++u) {
+  for (Unit u : units_on_line(p)) {
     const EntryRange flags = fault_entries(u);
     for (int e = flags.first; e <= flags.last; ++e) {
       if (value_text(status_field(p, u, e)) != "FLT") continue;
-      list.push_back({u, e, p.screens.alarm.fault_order[u * kStatusEntries + e]});
+      list.push_back({u, e, p.screens.alarm.fault_order[u][static_cast<std::size_t>(e)]});
     }
   }
   std::stable_sort(list.begin(), list.end(),
@@ -38,9 +36,9 @@ std::vector<Standing> standing_faults(Program& p) {
 
 }  // namespace
 
-void fault_now_standing(Program& p, int unit, int entry) {
+void fault_now_standing(Program& p, Unit unit, int entry) {
   AlarmLine& a = p.screens.alarm;
-  a.fault_order[unit * kStatusEntries + entry] = ++a.last_order;
+  a.fault_order[unit][static_cast<std::size_t>(entry)] = ++a.last_order;
 }
 
 std::string alarm_line_text(Program& p) {

@@ -12,7 +12,7 @@ namespace zeltra {
 constexpr int kAlarmRow = geometry::kFirstFreeRow + 1;
 
 // The status flag `entry` of `unit` has just turned to "FLT": it heads the line from now on.
-void fault_now_standing(Program& p, int unit, int entry);
+void fault_now_standing(Program& p, Unit unit, int entry);
 // The line as the fault flags give it now.
 std::string alarm_line_text(Program& p);
 // Draws row 29 when its text changed (after a fault reply) or always (`force`, after a page

@@ -26,7 +26,7 @@ constexpr Mark kUnitBMarks[] = {{464, 471, 110}, {464, 471, 126}, {448, 453, 158
                                 {504, 511, 318}, {496, 503, 334}, {504, 511, 366}};
 
 template <std::size_t N>
-void draw_unit(Program& p, int unit, int entries, const Mark (&marks)[N]) {
+void draw_unit(Program& p, Unit unit, int entries, const Mark (&marks)[N]) {
   for (int e = 0; e < entries; ++e) draw_label(p, comm_field(p, unit, e), p.core.colours.select_colour);
   for (const Mark& m : marks) draw_mark(p, m.x1, m.x2, m.y);
 }
@@ -66,20 +66,20 @@ void build_comm_screen(Program& p) {
   draw_headings(p, 31);
 
   if (redundant(p)) {
-    draw_unit(p, 0, 5, kSwitchMarks);
-    draw_unit(p, 2, kCommEntries, kUnitBMarks);
+    draw_unit(p, Unit::Switch, 5, kSwitchMarks);
+    draw_unit(p, Unit::B, kCommEntries, kUnitBMarks);
   }
-  draw_unit(p, 1, kCommEntries, kUnitAMarks);
+  draw_unit(p, Unit::A, kCommEntries, kUnitAMarks);
 
   if (redundant(p)) {
-    refresh_comm_values(p, 0);
-    refresh_comm_values(p, 1);
-    refresh_comm_values(p, 2);
-    s.sel_unit = kSwitchUnit;
+    refresh_comm_values(p, Unit::Switch);
+    refresh_comm_values(p, Unit::A);
+    refresh_comm_values(p, Unit::B);
+    s.sel_unit = Unit::Switch;
     c.set_text_position(6, 18);
   } else {
-    refresh_comm_values(p, 1);
-    s.sel_unit = kUnitA;
+    refresh_comm_values(p, Unit::A);
+    s.sel_unit = Unit::A;
     c.set_text_position(6, 44);
   }
   s.current_screen = Screen::CommUtil;

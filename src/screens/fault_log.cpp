@@ -137,12 +137,12 @@ void keep_original(Program& p, std::string_view text, int rejected) {
 
 }  // namespace
 
-const char* fault_text_for(int unit, int entry) {
-  if (unit == kSwitchUnit && entry >= kSwitchFaultEntries.first &&
+const char* fault_text_for(Unit unit, int entry) {
+  if (unit == Unit::Switch && entry >= kSwitchFaultEntries.first &&
       entry < kSwitchFaultEntries.first + static_cast<int>(std::size(kSwitchTexts))) {
     return kSwitchTexts[entry - kSwitchFaultEntries.first];
   }
-  if ((unit == kUnitA || unit == kUnitB) && kUnitFaultEntries.holds(entry)) {
+  if ((unit == Unit::A || unit == Unit::B) && kUnitFaultEntries.holds(entry)) {
     return kUnitTexts[entry - kUnitFaultEntries.first];
   }
   return "";
@@ -234,7 +234,7 @@ void save_new_faults(Program& p) {
 
 void add_fault(Program& p, int entry, const DateTime& first_read) {
   FaultLog& log = p.screens.fault_log;
-  const int unit = p.core.polled_unit;
+  const Unit unit = p.core.polled_unit;
   FaultRecord r;
   copy_cut(r.date, date_text(first_read));
   copy_cut(r.time, time_text(first_read));

@@ -21,7 +21,7 @@ void count_faults(Program& p);
 
 // Description of a status fault flag (the entries of fault_entries(unit));
 // an empty text for any other entry.
-const char* fault_text_for(int unit, int entry);
+const char* fault_text_for(Unit unit, int entry);
 
 // Reads a fault record from one line of the file: up to four tab-separated fields (leading
 // and repeated tabs count as one separator), each cut to its capacity.

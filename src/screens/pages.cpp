@@ -38,11 +38,11 @@ void draw_status_headings(Program& p) {
   draw_headings(p, 0);
 }
 
-void draw_unit_status_labels(Program& p, int unit) {
+void draw_unit_status_labels(Program& p, Unit unit) {
   const Colours& c = p.core.colours;
   for (int e = 0; e < kStatusEntries; ++e)
     draw_label(p, status_field(p, unit, e), e <= 5 ? c.select_colour : c.text_colour);
-  const int shift = unit == kUnitB ? 208 : 0;
+  const int shift = unit == Unit::B ? 208 : 0;
   draw_mark(p, 232 + shift, 239 + shift, 126);
   draw_mark(p, 224 + shift, 231 + shift, 190);
 }
@@ -53,13 +53,13 @@ void draw_status_labels(Program& p) {
   const Colours& colours = p.core.colours;
   if (redundant(p)) {
     for (int e = 0; e <= kSwitchFaultEntries.last; ++e) {
-      draw_label(p, status_field(p, kSwitchUnit, e),
+      draw_label(p, status_field(p, Unit::Switch, e),
                  kSwitchOperatingEntries.holds(e) ? colours.select_colour : colours.text_colour);
     }
     for (int y : {110, 126, 142, 158}) draw_mark(p, 24, 31, y);
   }
-  draw_unit_status_labels(p, 1);
-  if (redundant(p)) draw_unit_status_labels(p, 2);
+  draw_unit_status_labels(p, Unit::A);
+  if (redundant(p)) draw_unit_status_labels(p, Unit::B);
   c.set_text_colour(colours.text_colour);
   c.set_text_position(kept.row, kept.col);
 }
@@ -78,14 +78,14 @@ void build_status_screen(Program& p) {
   draw_status_headings(p);
   draw_status_labels(p);
   if (redundant(p)) {
-    refresh_status_values(p, 0);
-    refresh_status_values(p, 1);
-    refresh_status_values(p, 2);
-    s.sel_unit = kSwitchUnit;
+    refresh_status_values(p, Unit::Switch);
+    refresh_status_values(p, Unit::A);
+    refresh_status_values(p, Unit::B);
+    s.sel_unit = Unit::Switch;
     c.set_text_position(7, 10);
   } else {
-    refresh_status_values(p, 1);
-    s.sel_unit = kUnitA;
+    refresh_status_values(p, Unit::A);
+    s.sel_unit = Unit::A;
     c.set_text_position(7, 35);
   }
   s.sel_entry = 0;

@@ -10,11 +10,11 @@ namespace zeltra {
 
 namespace {
 
-void draw_preselect_labels(Program& p, int unit) {
+void draw_preselect_labels(Program& p, Unit unit) {
   const Colours& c = p.core.colours;
   for (int e = 0; e < kPreselectEntries; ++e)
     draw_label(p, preselect_field(p, unit, e), e % 6 == 0 ? c.select_colour : c.text_colour);
-  const int x1 = unit == kUnitB ? 431 : 224;
+  const int x1 = unit == Unit::B ? 431 : 224;
   for (int y : {94, 206, 318}) draw_mark(p, x1, x1 + 7, y);
 }
 
@@ -45,13 +45,13 @@ void build_preselect_screen(Program& p) {
     draw_not_in_use_panels(p);
   }
 
-  draw_preselect_labels(p, 1);
-  if (redundant(p)) draw_preselect_labels(p, 2);
+  draw_preselect_labels(p, Unit::A);
+  if (redundant(p)) draw_preselect_labels(p, Unit::B);
 
-  refresh_preselect_values(p, 1);
-  if (redundant(p)) refresh_preselect_values(p, 2);
+  refresh_preselect_values(p, Unit::A);
+  if (redundant(p)) refresh_preselect_values(p, Unit::B);
 
-  s.sel_unit = kUnitA;
+  s.sel_unit = Unit::A;
   c.set_text_position(6, 40);
   s.sel_entry = 0;
   s.edit_pos = 1;

@@ -44,10 +44,8 @@ constexpr RefreshRange kUnitCommRanges[] = {
 
 bool holds(const char* value, char c) { return std::strchr(value, c) != nullptr; }
 
-bool valid_unit(int unit) { return unit >= 0 && unit <= 2; }
-
 // The refresh of the current page for one unit.
-void refresh_on_page(Program& p, int unit) {
+void refresh_on_page(Program& p, Unit unit) {
   switch (p.screens.current_screen) {
     case Screen::Status: refresh_status_values(p, unit); break;
     case Screen::Preselect: refresh_preselect_values(p, unit); break;
@@ -57,11 +55,11 @@ void refresh_on_page(Program& p, int unit) {
 }
 
 // A unit marked "No Communication" shows what it last said: stale values, drawn dim.
-bool stale(const Program& p, int unit) { return valid_unit(unit) && p.link.no_comm[unit] != 0; }
+bool stale(const Program& p, Unit unit) { return p.link.no_comm[unit] != 0; }
 
 }  // namespace
 
-int value_colour(const Program& p, const RefreshRange& r, const char* value, int unit) {
+int value_colour(const Program& p, const RefreshRange& r, const char* value, Unit unit) {
   const Colours& c = p.core.colours;
   if (stale(p, unit)) return c.dim_colour;
   switch (r.colour_rule) {
@@ -89,7 +87,7 @@ const char* value_suffix(const RefreshRange& r, const char* value) {
   return "";
 }
 
-void refresh_ranges(Program& p, Screen screen, int unit, std::span<const RefreshRange> ranges) {
+void refresh_ranges(Program& p, Screen screen, Unit unit, std::span<const RefreshRange> ranges) {
   bool any = false;
   for (std::size_t i = 0; i < ranges.size() && !any; ++i)
     for (int e = ranges[i].first; e <= ranges[i].last && !any; ++e)
@@ -117,44 +115,41 @@ void refresh_ranges(Program& p, Screen screen, int unit, std::span<const Refresh
   c.set_text_position(kept.row, kept.col);
 }
 
-void redraw_unit_values(Program& p, int unit) {
-  if (!valid_unit(unit)) return;
+void redraw_unit_values(Program& p, Unit unit) {
   const Screen screen = p.screens.current_screen;
   if (!is_field_page(screen)) return;
   // The pre-select page and the comm/util page of the single set-up have no switch column.
-  if (unit == kSwitchUnit && (screen == Screen::Preselect || !redundant(p))) return;
-  if (unit == kUnitB && !redundant(p)) return;
+  if (unit == Unit::Switch && (screen == Screen::Preselect || !redundant(p))) return;
+  if (unit == Unit::B && !redundant(p)) return;
   for (int e = 0; e < entries_per_unit(screen); ++e) screen_field(p, screen, unit, e).shown = 0;
   // A failed acquisition's notice stands over its field until the operator's next key.
   if (screen == Screen::CommUtil && p.commands.failed_notice_unit == unit) comm_field(p, unit, 3).shown = 1;
   refresh_on_page(p, unit);
 }
 
-void refresh_status_values(Program& p, int unit) {
-  if (!valid_unit(unit)) return;
-  if (unit == kSwitchUnit) {
-    refresh_ranges(p, Screen::Status, 0, kSwitchStatusRanges);
+void refresh_status_values(Program& p, Unit unit) {
+  if (unit == Unit::Switch) {
+    refresh_ranges(p, Screen::Status, Unit::Switch, kSwitchStatusRanges);
   } else {
     refresh_ranges(p, Screen::Status, unit, kUnitStatusRanges);
   }
 }
 
-void refresh_comm_values(Program& p, int unit) {
-  if (!valid_unit(unit)) return;
-  if (unit == kSwitchUnit) {
-    refresh_ranges(p, Screen::CommUtil, 0, kSwitchCommRanges);
+void refresh_comm_values(Program& p, Unit unit) {
+  if (unit == Unit::Switch) {
+    refresh_ranges(p, Screen::CommUtil, Unit::Switch, kSwitchCommRanges);
   } else {
     refresh_ranges(p, Screen::CommUtil, unit, kUnitCommRanges);
   }
 }
 
-void refresh_preselect_values(Program& p, int unit) {
-  if (unit != kUnitA && unit != kUnitB) return;
+void refresh_preselect_values(Program& p, Unit unit) {
+  if (unit != Unit::A && unit != Unit::B) return;
   ScreenState& s = p.screens;
   Console& c = con(p);
   const Colours& colours = p.core.colours;
   const TextPos kept = c.get_text_position();
-  const int kept_unit = s.sel_unit;
+  const Unit kept_unit = s.sel_unit;
   const int kept_entry = s.sel_entry;
   s.sel_unit = unit;
   c.set_text_colour(colours.select_colour);

@@ -21,14 +21,14 @@ struct RefreshRange {
 
 // The colour a value is drawn in under a rule (a value of a unit marked "No Communication"
 // is stale and drawn dim whatever the rule).
-int value_colour(const Program& p, const RefreshRange& r, const char* value, int unit);
+int value_colour(const Program& p, const RefreshRange& r, const char* value, Unit unit);
 // What follows the value under a rule ("" for none).
 const char* value_suffix(const RefreshRange& r, const char* value);
 
 // Redraw the fields of one unit whose shown flag is 0, keeping the text cursor.
-void refresh_status_values(Program& p, int unit);
-void refresh_preselect_values(Program& p, int unit);
-void refresh_comm_values(Program& p, int unit);
+void refresh_status_values(Program& p, Unit unit);
+void refresh_preselect_values(Program& p, Unit unit);
+void refresh_comm_values(Program& p, Unit unit);
 
 // The selected field gets back the text it held when it was selected (saved_field_text) and
 // is drawn at once by its page's rule: an edit that ends without a new value must not leave
@@ -38,10 +38,10 @@ void restore_selected_field(Program& p);
 void redraw_selected_field(Program& p);
 // Draws every value and fault flag of `unit` on the current page again, now: after the unit
 // was marked "No Communication" (its values then show dim, as stale) or answered again.
-void redraw_unit_values(Program& p, int unit);
+void redraw_unit_values(Program& p, Unit unit);
 
 // Draws every not-shown field of the ranges (fields taken from the table of `screen`),
 // keeping the text position; writes nothing when every field is shown.
-void refresh_ranges(Program& p, Screen screen, int unit, std::span<const RefreshRange> ranges);
+void refresh_ranges(Program& p, Screen screen, Unit unit, std::span<const RefreshRange> ranges);
 
 }  // namespace zeltra

@@ -10,20 +10,20 @@ namespace zeltra {
 namespace {
 
 // Last selectable entry of a unit and the step between selectable entries, per page.
-int last_entry(Screen screen, int unit) {
+int last_entry(Screen screen, Unit unit) {
   if (screen == Screen::Status) {
-    return (unit == kSwitchUnit ? kSwitchOperatingEntries : kUnitOperatingEntries).last;
+    return (unit == Unit::Switch ? kSwitchOperatingEntries : kUnitOperatingEntries).last;
   }
   if (screen == Screen::Preselect) return 12;
-  return unit == kSwitchUnit ? 4 : 10;
+  return unit == Unit::Switch ? 4 : 10;
 }
 int entry_step(Screen screen) { return screen == Screen::Preselect ? 6 : 1; }
 
 // The unit after / before `unit` in the page's cycle.
-int following_unit(const Program& p, Screen screen, int unit, int direction) {
-  if (!redundant(p)) return 1;
-  if (screen == Screen::Preselect) return unit == kUnitA ? kUnitB : kUnitA;
-  return (unit + direction + 3) % 3;
+Unit following_unit(const Program& p, Screen screen, Unit unit, int direction) {
+  if (!redundant(p)) return Unit::A;
+  if (screen == Screen::Preselect) return unit == Unit::A ? Unit::B : Unit::A;
+  return cycled_unit(unit, direction);
 }
 
 void write_blanks(Program& p, int count) {
@@ -125,7 +125,7 @@ void blank_field_for_edit(Program& p) {
   cursor_to_field_start(p);
 }
 
-void blank_preselect_field(Program& p, int unit, int entry) {
+void blank_preselect_field(Program& p, Unit unit, int entry) {
   const FieldDesc& f = preselect_field(p, unit, entry);
   con(p).set_text_position(f.row, f.col);
   write_blanks(p, preselect_blanks(entry));

@@ -21,6 +21,6 @@ void blank_field_for_redraw(Program& p);
 void blank_field_for_edit(Program& p);
 
 // The pre-select page's blanking of one of its fields, whichever page is current.
-void blank_preselect_field(Program& p, int unit, int entry);
+void blank_preselect_field(Program& p, Unit unit, int entry);
 
 }  // namespace zeltra

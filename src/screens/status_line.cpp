@@ -19,9 +19,9 @@ struct Piece {
 };
 
 bool every_unit_silent(const Program& p) {
-  if (!redundant(p)) return p.link.no_comm[kUnitA] != 0;
-  return p.link.no_comm[kSwitchUnit] != 0 && p.link.no_comm[kUnitA] != 0 &&
-         p.link.no_comm[kUnitB] != 0;
+  if (!redundant(p)) return p.link.no_comm[Unit::A] != 0;
+  return p.link.no_comm[Unit::Switch] != 0 && p.link.no_comm[Unit::A] != 0 &&
+         p.link.no_comm[Unit::B] != 0;
 }
 
 std::array<Piece, 3> status_pieces(Program& p) {

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "state/unit.h"
 
 namespace zeltra {
 
@@ -11,9 +14,6 @@ namespace zeltra {
 constexpr int kSettingCommandCode = 90;  // a setting command from an edited field
 constexpr int kTerminalFrameCode = 91;   // a frame typed or played in terminal mode
 constexpr int kAcquireProbeCode = 92;    // the acquisition's probes, PACOS_ and POLL_
-
-// The unit of a code that names none.
-constexpr int kNoUnit = -1;
 
 // What a reply holds, and so which decoder reads it.
 enum class ReplyKind : uint8_t {
@@ -57,7 +57,7 @@ enum class Redraw : uint8_t {
 // the reply dispatch and the fault log all read this one table.
 struct CommandInfo {
   int code;
-  int unit;              // a Unit, or kNoUnit
+  std::optional<Unit> unit;  // none for a frame that is not a poll
   const char* mnemonic;  // with its "_"; "" for a frame that carries its own
   bool long_timeout;
   ReplyKind reply;
@@ -70,6 +70,6 @@ struct CommandInfo {
 const CommandInfo* command_info(int code);
 
 // The code of a poll: `mnemonic` sent to `unit`; 0 when no command is that.
-int command_code(int unit, std::string_view mnemonic);
+int command_code(Unit unit, std::string_view mnemonic);
 
 }  // namespace zeltra

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "platform/console_model.h"
+#include "state/unit.h"
 
 namespace zeltra {
 
@@ -67,9 +69,9 @@ struct CommandState {
   char edit_base[kEditBaseSize] = {};
   char saved_field_text[kEditBaseSize] = {};
   uint8_t field_edit_active = 0;
-  uint8_t edit_hold[3] = {0, 0, 0};
+  PerUnit<uint8_t> edit_hold;
   uint8_t send_handled = 0;
-  int8_t failed_notice_unit = -1;  // the unit whose "Acquire Comm?" field shows "FAILED"
+  std::optional<Unit> failed_notice_unit;  // the unit whose "Acquire Comm?" field shows "FAILED"
 
   // The safe edit: when the open edit last had a key (monotonic; it is abandoned after 30 s
   // without one), and whether row 28 shows it.

@@ -1,16 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace zeltra {
+#include "state/unit.h"
 
-// The units on the line by their index (polled_unit, no_comm, the field tables' columns).
-enum Unit : int {
-  kSwitchUnit = 0,
-  kUnitA = 1,  // the one transceiver of the single set-up
-  kUnitB = 2,
-};
+namespace zeltra {
 
 // The PC's parity choice (user_ps), as the settings file keeps it and the equipment's PS
 // code gives it.
@@ -72,7 +68,7 @@ struct CoreState {
   uint8_t switch_slot_done = 0;
   uint8_t unit_a_slot_done = 0;
   uint8_t unit_b_slot_done = 0;
-  uint8_t polled_unit = 0;  // a Unit
+  Unit polled_unit = Unit::Switch;
 
   uint8_t rx_data_flag = 0;     // set by receive_callback
   uint8_t reply_timed_out = 0;  // set by reply_timeout_callback

@@ -35,7 +35,7 @@ void end_field_edit(Program& p) {
   // An open terminal list holds the page keys as an edit does; only its choice closes it.
   const TerminalState& t = p.commands.terminal;
   p.commands.field_edit_active = t.baud_select_open || t.parity_select_open ? 1 : 0;
-  for (auto& h : p.commands.edit_hold) h = 0;
+  p.commands.edit_hold = {};
 }
 
 }  // namespace zeltra

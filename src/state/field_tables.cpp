@@ -88,22 +88,22 @@ void set_from(FieldDesc& f, const Entry& e, int col_shift) {
 
 void init_field_tables(Program& p) {
   for (int e = 0; e < kStatusEntries; ++e) {
-    FieldDesc& f = status_field(p, 0, e);
+    FieldDesc& f = status_field(p, Unit::Switch, e);
     if (e <= kSwitchFaultEntries.last) {
       set_from(f, kSwitchStatus[e], 0);
     } else {
       set_filler(f);
     }
-    set_from(status_field(p, 1, e), kUnitStatus[e], 0);
-    set_from(status_field(p, 2, e), kUnitStatus[e], 26);
+    set_from(status_field(p, Unit::A, e), kUnitStatus[e], 0);
+    set_from(status_field(p, Unit::B, e), kUnitStatus[e], 26);
   }
   for (int e = 0; e < kPreselectEntries; ++e) {
-    set_filler(preselect_field(p, 0, e));
-    set_from(preselect_field(p, 1, e), kUnitPreselect[e], 0);
-    set_from(preselect_field(p, 2, e), kUnitPreselect[e], 26);
+    set_filler(preselect_field(p, Unit::Switch, e));
+    set_from(preselect_field(p, Unit::A, e), kUnitPreselect[e], 0);
+    set_from(preselect_field(p, Unit::B, e), kUnitPreselect[e], 26);
   }
   for (int e = 0; e < kCommEntries; ++e) {
-    FieldDesc& f = comm_field(p, 0, e);
+    FieldDesc& f = comm_field(p, Unit::Switch, e);
     if (e < 5) {
       set_from(f, kSwitchComm[e], 0);
     } else {
@@ -111,10 +111,10 @@ void init_field_tables(Program& p) {
       f = FieldDesc{};
       f.capacity = 0;
     }
-    set_from(comm_field(p, 1, e), kUnitComm[e], 0);
-    set_from(comm_field(p, 2, e), kUnitComm[e], 27);
+    set_from(comm_field(p, Unit::A, e), kUnitComm[e], 0);
+    set_from(comm_field(p, Unit::B, e), kUnitComm[e], 27);
   }
-  set_field_text(comm_field(p, 2, 0), "XXX");
+  set_field_text(comm_field(p, Unit::B, 0), "XXX");
 }
 
 }  // namespace zeltra

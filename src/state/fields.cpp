@@ -5,14 +5,23 @@
 
 namespace zeltra {
 
-FieldDesc& status_field(Program& p, int unit, int entry) {
-  return p.screens.status_fields[unit * kStatusEntries + entry];
+namespace {
+
+// A unit's entry in a table that holds `entries` per unit, the units one after another.
+std::size_t table_index(Unit unit, int entries, int entry) {
+  return static_cast<std::size_t>(unit_index(unit) * entries + entry);
 }
-FieldDesc& preselect_field(Program& p, int unit, int entry) {
-  return p.screens.preselect_fields[unit * kPreselectEntries + entry];
+
+}  // namespace
+
+FieldDesc& status_field(Program& p, Unit unit, int entry) {
+  return p.screens.status_fields[table_index(unit, kStatusEntries, entry)];
 }
-FieldDesc& comm_field(Program& p, int unit, int entry) {
-  return p.screens.comm_fields[unit * kCommEntries + entry];
+FieldDesc& preselect_field(Program& p, Unit unit, int entry) {
+  return p.screens.preselect_fields[table_index(unit, kPreselectEntries, entry)];
+}
+FieldDesc& comm_field(Program& p, Unit unit, int entry) {
+  return p.screens.comm_fields[table_index(unit, kCommEntries, entry)];
 }
 
 int entries_per_unit(Screen screen) {
@@ -21,9 +30,8 @@ int entries_per_unit(Screen screen) {
   return kCommEntries;
 }
 
-FieldDesc& screen_field(Program& p, Screen screen, int unit, int entry) {
+FieldDesc& screen_field(Program& p, Screen screen, Unit unit, int entry) {
   // A selection is always in range; clamp anyway so that a stray index cannot leave the table.
-  unit = std::clamp(unit, 0, 2);
   entry = std::clamp(entry, 0, entries_per_unit(screen) - 1);
   if (screen == Screen::Status) return status_field(p, unit, entry);
   if (screen == Screen::Preselect) return preselect_field(p, unit, entry);
@@ -79,7 +87,7 @@ void invalidate_page(Program& p) {
       for (auto& f : s.status_fields) f.shown = 0;
       break;
     case Screen::Preselect:
-      for (int u = 1; u <= 2; ++u)
+      for (Unit u : {Unit::A, Unit::B})
         for (int e = 0; e < kPreselectEntries; ++e) preselect_field(p, u, e).shown = 0;
       break;
     case Screen::CommUtil:
@@ -90,16 +98,15 @@ void invalidate_page(Program& p) {
   }
 }
 
-EntryRange fault_entries(int unit) {
-  return unit == kSwitchUnit ? kSwitchFaultEntries : kUnitFaultEntries;
+EntryRange fault_entries(Unit unit) {
+  return unit == Unit::Switch ? kSwitchFaultEntries : kUnitFaultEntries;
 }
 
 void clear_fault_marks(Program& p) {
-  for (int e = kSwitchFaultEntries.first; e <= kSwitchFaultEntries.last; ++e)
-    status_field(p, kSwitchUnit, e).fault_latched = 0;
-  for (int u = kUnitA; u <= kUnitB; ++u)
-    for (int e = kUnitFaultEntries.first; e <= kUnitFaultEntries.last; ++e)
-      status_field(p, u, e).fault_latched = 0;
+  for (Unit u : kUnits) {
+    const EntryRange flags = fault_entries(u);
+    for (int e = flags.first; e <= flags.last; ++e) status_field(p, u, e).fault_latched = 0;
+  }
   invalidate_page(p);
 }
 

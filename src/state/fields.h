@@ -5,14 +5,14 @@
 
 namespace zeltra {
 
-FieldDesc& status_field(Program& p, int unit, int entry);
-FieldDesc& preselect_field(Program& p, int unit, int entry);
-FieldDesc& comm_field(Program& p, int unit, int entry);
+FieldDesc& status_field(Program& p, Unit unit, int entry);
+FieldDesc& preselect_field(Program& p, Unit unit, int entry);
+FieldDesc& comm_field(Program& p, Unit unit, int entry);
 
 // Entries per unit of the table that belongs to a screen code (the comm/util table for every
 // code but 1 and 2), and one of its fields.
 int entries_per_unit(Screen screen);
-FieldDesc& screen_field(Program& p, Screen screen, int unit, int entry);
+FieldDesc& screen_field(Program& p, Screen screen, Unit unit, int entry);
 // The field of sel_unit / sel_entry in the table of current_screen.
 FieldDesc& selected_field(Program& p);
 
@@ -28,7 +28,7 @@ std::string_view value_text(const FieldDesc& f);
 std::string_view label_name(const FieldDesc& f);
 
 // The status entries that are the unit's fault flags.
-EntryRange fault_entries(int unit);
+EntryRange fault_entries(Unit unit);
 
 void invalidate_page(Program& p);
 void clear_fault_marks(Program& p);

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
@@ -37,17 +38,17 @@ struct LinkState {
   Screen reply_screen = Screen::None;
   int last_command_code = 0;
 
-  uint8_t no_comm[3] = {1, 1, 1};  // per unit: 0 switch, 1 Unit A, 2 Unit B
+  PerUnit<uint8_t> no_comm{{1, 1, 1}};
   // Per unit: the identification last taken, whole ("" while the unit has none), and a
   // different one that waits for a second reply to agree before it is taken.
-  std::string identification[3];
-  std::string identification_candidate[3];
+  PerUnit<std::string> identification;
+  PerUnit<std::string> identification_candidate;
 
   // The fault watch: when each unit's fault status was last asked for (monotonic), by any
   // page or the watch, when the watch last asked a silent unit for its identification, and
   // whether the command outstanding is the watch's (its reply is decoded on any page).
-  int64_t faults_read_us[3] = {0, 0, 0};
-  int64_t identity_asked_us[3] = {0, 0, 0};
+  PerUnit<int64_t> faults_read_us;
+  PerUnit<int64_t> identity_asked_us;
   bool watch_poll_outstanding = false;
 
   // What the status line says of the link, noted when it happens ("HH:MM:SS", empty: never).
@@ -57,8 +58,8 @@ struct LinkState {
   // Per unit: whether its last two polls were answered (bit 0 the last, bit 1 the one
   // before; a garbled reply counts, the unit is there), and whether the status polls follow
   // the identification poll just sent in the same slot.
-  uint8_t polls_answered[3] = {0, 0, 0};
-  bool status_follows_id[3] = {false, false, false};
+  PerUnit<uint8_t> polls_answered;
+  PerUnit<bool> status_follows_id;
 
   // Poll sequence state.
   uint8_t switch_step = 1;
@@ -68,20 +69,22 @@ struct LinkState {
   uint8_t switch_lm_pending = 1;
   uint8_t unit_a_extra_pending = 1;
   uint8_t unit_b_extra_pending = 1;
-  int status_reread_request = 0;  // 0 none, 1 Unit A, other Unit B
+  // The transceiver whose operating values are to be read again (none: no request).
+  std::optional<Unit> status_reread_request;
   uint8_t fault_reread_request = 0;
   int fault_reread_step = 0;
 
   uint8_t snapshot_pending = 0;
   // Per unit: a new address one reply reported, waiting for a second report to agree
   // (empty: none). Up to three digits.
-  char reported_address[3][4] = {};
-  // Per status flag (unit * kStatusEntries + entry): a change waiting for its second reply;
-  // per unit, how many more times its faults are asked for at once to settle one.
-  std::array<WaitingFlag, 3 * kStatusEntries> waiting_flags{};
-  uint8_t fault_rereads_left[3] = {0, 0, 0};
-  uint8_t unit_locked[3] = {0, 0, 0};
-  uint8_t preselect_programmed[2][3] = {};  // [Unit A, Unit B][pre-select 1..3]
+  PerUnit<char[4]> reported_address;
+  // Per unit and status flag: a change waiting for its second reply; per unit, how many more
+  // times its faults are asked for at once to settle one.
+  PerUnit<std::array<WaitingFlag, kStatusEntries>> waiting_flags;
+  PerUnit<uint8_t> fault_rereads_left;
+  PerUnit<uint8_t> unit_locked;
+  // A transceiver's pre-select 1..3 (the switch unit has none).
+  PerUnit<std::array<uint8_t, 3>> preselect_programmed;
 };
 
 }  // namespace zeltra

@@ -33,14 +33,14 @@ int64_t unix_ms_of(Program& p) {
 
 }  // namespace
 
-const char* metrics_unit_name(int unit) {
-  static constexpr const char* kNames[] = {"swu", "a", "b"};
-  return unit >= kSwitchUnit && unit <= kUnitB ? kNames[unit] : "";
+const char* metrics_unit_name(Unit unit) {
+  static constexpr PerUnit<const char*> kNames{{"swu", "a", "b"}};
+  return kNames[unit];
 }
 
-const char* journal_unit_name(int unit) {
-  static constexpr const char* kNames[] = {"SWU", "Unit A", "Unit B"};
-  return unit >= kSwitchUnit && unit <= kUnitB ? kNames[unit] : "";
+const char* journal_unit_name(Unit unit) {
+  static constexpr PerUnit<const char*> kNames{{"SWU", "Unit A", "Unit B"}};
+  return kNames[unit];
 }
 
 std::string port_name(const Program& p) {
@@ -48,7 +48,7 @@ std::string port_name(const Program& p) {
   return name.append(std::to_string(p.core.config.com_port + 1));
 }
 
-std::string unit_address(Program& p, int unit) { return trimmed_value(comm_field(p, unit, 0)); }
+std::string unit_address(Program& p, Unit unit) { return trimmed_value(comm_field(p, unit, 0)); }
 
 std::string trimmed_value(const FieldDesc& f) { return std::string(trimmed(value_text(f))); }
 
@@ -89,13 +89,11 @@ void note_reply_received(Program& p) { ++p.outside.counters.replies_received; }
 
 void note_reply_timeout(Program& p) { ++p.outside.counters.reply_timeouts; }
 
-void note_unit_reply(Program& p, int unit) {
-  if (unit >= kSwitchUnit && unit <= kUnitB) p.outside.last_reply_unix_ms[unit] = unix_ms_of(p);
-}
+void note_unit_reply(Program& p, Unit unit) { p.outside.last_reply_unix_ms[unit] = unix_ms_of(p); }
 
 void note_garbled_reply(Program& p) { ++p.outside.counters.replies_garbled; }
 
-void note_fault_recorded(Program& p, int unit, int entry, std::string_view fault_text) {
+void note_fault_recorded(Program& p, Unit unit, int entry, std::string_view fault_text) {
   ++p.outside.counters.fault_records;
   p.outside.metrics_due = true;
   journal(p, LOG_WARNING,
@@ -107,7 +105,7 @@ void note_fault_recorded(Program& p, int unit, int entry, std::string_view fault
 
 void note_fault_marks_cleared(Program& p) {
   if (!p.outside.journal) return;
-  for (int unit = kSwitchUnit; unit <= kUnitB; ++unit) {
+  for (Unit unit : kUnits) {
     for (int entry = 0; entry < kStatusEntries; ++entry) {
       const FieldDesc& f = status_field(p, unit, entry);
       if (!f.fault_latched) continue;
@@ -120,7 +118,7 @@ void note_fault_marks_cleared(Program& p) {
   }
 }
 
-void note_setting_sent(Program& p, int unit, std::string_view old_value,
+void note_setting_sent(Program& p, Unit unit, std::string_view old_value,
                        std::string_view new_value) {
   SettingSent& s = p.outside.setting;
   s.pending = true;
@@ -141,13 +139,13 @@ void note_setting_outcome(Program& p, std::string_view outcome) {
                       journal_field("new", s.new_value), journal_field("outcome", outcome)}));
 }
 
-void note_acquisition_started(Program& p, int unit) {
+void note_acquisition_started(Program& p, Unit unit) {
   journal(p, LOG_NOTICE,
           event_text(p, "acquisition",
                      {journal_field("unit", journal_unit_name(unit)), "outcome=started"}));
 }
 
-void note_acquisition_outcome(Program& p, int unit, std::string_view outcome,
+void note_acquisition_outcome(Program& p, Unit unit, std::string_view outcome,
                               std::string_view found) {
   std::string what = journal_field("outcome", outcome);
   if (!found.empty()) what.append(" ").append(found);

@@ -13,12 +13,12 @@ namespace zeltra {
 
 // The metrics labels of a unit: "swu", "a", "b"; and its name in the journal, as the fault
 // log names it: "SWU", "Unit A", "Unit B".
-const char* metrics_unit_name(int unit);
-const char* journal_unit_name(int unit);
+const char* metrics_unit_name(Unit unit);
+const char* journal_unit_name(Unit unit);
 // "COM1" … "COM4", the port of the settings.
 std::string port_name(const Program& p);
 // The unit's address as the program sends it (its comm/util address text, trimmed).
-std::string unit_address(Program& p, int unit);
+std::string unit_address(Program& p, Unit unit);
 // A field's value text without its leading and trailing blanks.
 std::string trimmed_value(const FieldDesc& f);
 // A field's label as a name: "UCF = " gives "UCF", " 5V = " gives "5V".
@@ -37,22 +37,22 @@ void note_frame_sent(Program& p);
 void note_reply_received(Program& p);
 void note_reply_timeout(Program& p);
 // A poll's reply to `unit`, in the form its decoder reads (an error reply included).
-void note_unit_reply(Program& p, int unit);
+void note_unit_reply(Program& p, Unit unit);
 // A poll's reply without that form: taken as an error reply.
 void note_garbled_reply(Program& p);
 // A fault record added for `unit` (the status entry of its flag).
-void note_fault_recorded(Program& p, int unit, int entry, std::string_view fault_text);
+void note_fault_recorded(Program& p, Unit unit, int entry, std::string_view fault_text);
 // Before F6 clears the fault marks: every mark that it clears.
 void note_fault_marks_cleared(Program& p);
 // The setting in the selected field has gone out: `old_value` was shown before the edit.
-void note_setting_sent(Program& p, int unit, std::string_view old_value,
+void note_setting_sent(Program& p, Unit unit, std::string_view old_value,
                        std::string_view new_value);
 // Its outcome: "OK", "LOCK", "ERR" or "NO ANSWER"; only the first one counts.
 void note_setting_outcome(Program& p, std::string_view outcome);
 // An acquisition of `unit` starts, and ends with `outcome` ("found", "failed",
 // "stopped", "refused"); `found` holds what it found ("address=1 baud=9600 parity=EV").
-void note_acquisition_started(Program& p, int unit);
-void note_acquisition_outcome(Program& p, int unit, std::string_view outcome,
+void note_acquisition_started(Program& p, Unit unit);
+void note_acquisition_outcome(Program& p, Unit unit, std::string_view outcome,
                               std::string_view found = {});
 // A status-page poll cycle has ended: the metrics file is due.
 void note_status_cycle_end(Program& p);

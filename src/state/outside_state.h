@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/event_journal.h"
+#include "state/unit.h"
 
 namespace zeltra {
 
@@ -19,7 +20,7 @@ struct OutsideCounters {
 // The setting the operator sent last, until its outcome is reported.
 struct SettingSent {
   bool pending = false;
-  int unit = 0;
+  Unit unit = Unit::Switch;
   std::string field;
   std::string old_value;
   std::string new_value;
@@ -31,7 +32,7 @@ struct OutsideState {
   OutsideCounters counters;
   // Per unit (switch, A, B): the time of its last reply in the form its decoder reads, in
   // milliseconds since 1970 UTC; 0 before the first.
-  int64_t last_reply_unix_ms[3] = {0, 0, 0};
+  PerUnit<int64_t> last_reply_unix_ms;
 
   std::string metrics_path;  // ZELTRA_METRICS; empty: no metrics file
   bool metrics_due = false;  // something to report that waits for the once-a-second bound
@@ -40,7 +41,7 @@ struct OutsideState {
 
   std::unique_ptr<EventJournal> journal;  // ZELTRA_SYSLOG; null: no events
   // The states the journal has last reported, to tell a change.
-  uint8_t journal_no_comm[3] = {1, 1, 1};
+  PerUnit<uint8_t> journal_no_comm{{1, 1, 1}};
   bool journal_port_connected = true;
   SettingSent setting;
 };

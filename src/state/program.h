@@ -1,4 +1,6 @@
 #pragma once
+#include <span>
+
 #include "platform/platform.h"
 #include "state/command_state.h"
 #include "state/core_state.h"
@@ -25,6 +27,12 @@ struct Program {
 
 // The switch unit with Unit A and Unit B (else one transceiver, as Unit A).
 inline bool redundant(const Program& p) { return p.core.config.redundant_flag != 0; }
+// The units of the set-up, in index order: all three, or Unit A alone.
+inline std::span<const Unit> units_on_line(const Program& p) {
+  static constexpr Unit kSingle[] = {Unit::A};
+  if (redundant(p)) return kUnits;
+  return kSingle;
+}
 
 // Ends the run with an exit status from anywhere inside it (report_error, a failed start):
 // run_program catches it after the display and the port have been released.

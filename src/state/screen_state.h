@@ -5,6 +5,8 @@
 #include <list>
 #include <string>
 
+#include "state/unit.h"
+
 namespace zeltra {
 
 // The pages. Each has a code (the enumerator's number) for the places that need a number;
@@ -102,7 +104,7 @@ struct MessageLine {
 // Row 29: the order in which the fault flags last turned to "FLT", so that the standing
 // faults are listed newest first.
 struct AlarmLine {
-  std::array<uint32_t, 3 * kStatusEntries> fault_order{};  // per status field; 0 never
+  PerUnit<std::array<uint32_t, kStatusEntries>> fault_order;  // per status field; 0 never
   uint32_t last_order = 0;
   std::string drawn;  // what row 29 shows, so that an unchanged line is not drawn again
 };
@@ -113,7 +115,7 @@ struct ScreenState {
   int height = 480;
 
   Screen current_screen = Screen::None;
-  int sel_unit = 0;
+  Unit sel_unit = Unit::Switch;
   int sel_entry = 0;
   int edit_pos = 1;
 
@@ -121,7 +123,7 @@ struct ScreenState {
   std::array<FieldDesc, 3 * kPreselectEntries> preselect_fields{};
   std::array<FieldDesc, 3 * kCommEntries> comm_fields{};
 
-  char unit_id_text[3][kUnitIdSize] = {};
+  PerUnit<char[kUnitIdSize]> unit_id_text;
 
   FaultLog fault_log;
 

@@ -58,16 +58,16 @@ TEST(Dispatch, F1FromEachPageRebuildsTheStatusPageAndRestartsPolling) {
   for (int screen : {1, 2, 3, 4, 5}) {
     KeysFixture fx;
     fx.p.screens.current_screen = screen_of_code(screen);
-    fx.p.screens.sel_unit = 2;
+    fx.p.screens.sel_unit = Unit::B;
     fx.p.screens.sel_entry = 3;
     fx.p.core.tick_counter = 9;
     fx.p.core.switch_slot_done = 1;
     fx.p.core.unit_a_slot_done = 0;
     fx.p.link.unit_b_step = 4;
-    update_field(status_field(fx.p, 0, 3), "MAN");
+    update_field(status_field(fx.p, Unit::Switch, 3), "MAN");
     fx.press(keys::kF1);
     EXPECT_EQ(fx.p.screens.current_screen, Screen::Status);
-    EXPECT_EQ(fx.p.screens.sel_unit, 0);
+    EXPECT_EQ(fx.p.screens.sel_unit, Unit::Switch);
     EXPECT_EQ(fx.p.screens.sel_entry, 0);
     EXPECT_EQ(fx.text(10, 10, 4), "MAN ");
     EXPECT_STREQ(fx.p.commands.edit_base, "X  ");
@@ -91,12 +91,12 @@ TEST(Dispatch, F2AndF3BuildTheirPages) {
   EXPECT_EQ(fx.p.screens.sel_entry, 6);
   fx.press(keys::kF3);
   EXPECT_EQ(fx.p.screens.current_screen, Screen::CommUtil);
-  EXPECT_EQ(fx.p.screens.sel_unit, 0);
+  EXPECT_EQ(fx.p.screens.sel_unit, Unit::Switch);
   EXPECT_STREQ(fx.p.commands.edit_buffer, "X  ");
   // F6 clears fault marks on the status page only.
-  status_field(fx.p, 1, 20).fault_latched = 1;
+  status_field(fx.p, Unit::A, 20).fault_latched = 1;
   fx.press(keys::kF6);
-  EXPECT_EQ(status_field(fx.p, 1, 20).fault_latched, 1);
+  EXPECT_EQ(status_field(fx.p, Unit::A, 20).fault_latched, 1);
 }
 
 TEST(Dispatch, PageKeysAreRefusedDuringAnEdit) {
@@ -111,7 +111,7 @@ TEST(Dispatch, PageKeysAreRefusedDuringAnEdit) {
     EXPECT_EQ(fx.p.screens.sel_entry, 2) << scan;
   }
   fx.type(keys::kTab);
-  EXPECT_EQ(fx.p.screens.sel_unit, 0);
+  EXPECT_EQ(fx.p.screens.sel_unit, Unit::Switch);
   EXPECT_EQ(fx.p.link.fault_reread_request, 0);
   EXPECT_EQ(fx.p.core.tick_counter, 5);
   // Left and Right still move inside the field.
@@ -126,17 +126,17 @@ TEST(Dispatch, ArrowsHomeAndTabOnTheStatusPage) {
   EXPECT_STREQ(fx.p.commands.edit_buffer, "XXXX");
   fx.press(keys::kUp);
   fx.press(keys::kUp);
-  EXPECT_EQ(fx.p.screens.sel_unit, 2);
+  EXPECT_EQ(fx.p.screens.sel_unit, Unit::B);
   EXPECT_EQ(fx.p.screens.sel_entry, 5);
   fx.type(keys::kTab);
-  EXPECT_EQ(fx.p.screens.sel_unit, 0);
+  EXPECT_EQ(fx.p.screens.sel_unit, Unit::Switch);
   EXPECT_EQ(fx.p.screens.sel_entry, 0);
   fx.type(keys::kTab);
-  EXPECT_EQ(fx.p.screens.sel_unit, 1);
+  EXPECT_EQ(fx.p.screens.sel_unit, Unit::A);
   EXPECT_EQ(fx.con().cursor_col(), 35);
   fx.press(keys::kDown);
   fx.press(keys::kHome);
-  EXPECT_EQ(fx.p.screens.sel_unit, 0);
+  EXPECT_EQ(fx.p.screens.sel_unit, Unit::Switch);
   EXPECT_EQ(fx.p.screens.sel_entry, 0);
   EXPECT_EQ(fx.con().cursor_row(), 7);
   EXPECT_EQ(fx.con().cursor_col(), 10);
@@ -148,16 +148,16 @@ TEST(Dispatch, ArrowsHomeAndTabOnTheStatusPage) {
 
 TEST(Dispatch, F6ClearsFaultMarksOnlyOnTheStatusPage) {
   KeysFixture fx;
-  status_field(fx.p, 1, 20).fault_latched = 1;
+  status_field(fx.p, Unit::A, 20).fault_latched = 1;
   fx.p.screens.current_screen = Screen::FaultLog;
   fx.press(keys::kF6);
-  EXPECT_EQ(status_field(fx.p, 1, 20).fault_latched, 1);
+  EXPECT_EQ(status_field(fx.p, Unit::A, 20).fault_latched, 1);
   EXPECT_EQ(fx.p.link.fault_reread_request, 0);
   fx.p.screens.current_screen = Screen::Status;
   for (auto& f : fx.p.screens.status_fields) f.shown = 1;
   fx.press(keys::kF6);
-  EXPECT_EQ(status_field(fx.p, 1, 20).fault_latched, 0);
-  EXPECT_EQ(status_field(fx.p, 1, 20).shown, 0);
+  EXPECT_EQ(status_field(fx.p, Unit::A, 20).fault_latched, 0);
+  EXPECT_EQ(status_field(fx.p, Unit::A, 20).shown, 0);
   EXPECT_EQ(fx.p.link.fault_reread_request, 1);
 }
 
@@ -237,9 +237,9 @@ TEST_P(FillCommTexts, FromTheConfiguration) {
   fx.p.core.config.baud_text = c.baud;
   fx.p.core.config.user_ps = static_cast<uint8_t>(c.parity);
   fill_comm_texts(fx.p);
-  for (int u = 0; u < 3; ++u)
+  for (Unit u : kUnits)
     for (int e = 0; e < 3; ++e)
-      EXPECT_STREQ(comm_field(fx.p, u, e).value, c.want[u][e]) << "unit " << u << " entry " << e;
+      EXPECT_STREQ(comm_field(fx.p, u, e).value, c.want[unit_index(u)][e]) << "unit " << u << " entry " << e;
 }
 
 INSTANTIATE_TEST_SUITE_P(

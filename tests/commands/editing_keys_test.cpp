@@ -26,7 +26,7 @@ struct EditFixture : ScreenFixture {
   // Selects a field, gives it a value (nullptr keeps its placeholder) and loads it.
   void select(int screen, int unit, int entry, const char* value) {
     p.screens.current_screen = screen_of_code(screen);
-    p.screens.sel_unit = unit;
+    p.screens.sel_unit = unit_no(unit);
     p.screens.sel_entry = entry;
     if (value != nullptr) set_field_text(selected_field(p), value);
     cursor_to_field_start(p);
@@ -72,8 +72,8 @@ class EditKeys : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(EditKeys, LeaveTextCursorAndHold) {
   const KeyCase& c = GetParam();
   EditFixture fx;
-  fx.p.link.preselect_programmed[0][0] = 1;  // Unit A: pre-selects 1 and 3 programmed
-  fx.p.link.preselect_programmed[0][2] = 1;
+  fx.p.link.preselect_programmed[Unit::A][0] = 1;  // pre-selects 1 and 3 programmed
+  fx.p.link.preselect_programmed[Unit::A][2] = 1;
   fx.select(c.screen, c.unit, c.entry, c.value);
   fx.keys(c.keys);
   EXPECT_STREQ(fx.p.commands.edit_buffer, c.buffer);
@@ -84,8 +84,8 @@ TEST_P(EditKeys, LeaveTextCursorAndHold) {
   EXPECT_EQ(fx.con().cursor_row(), f.row);
   EXPECT_EQ(fx.con().cursor_col(), f.col + std::min(c.edit_pos - 1, static_cast<int>(f.width)));
   EXPECT_EQ(fx.p.commands.field_edit_active, c.active ? 1 : 0);
-  for (int u = 0; u <= 2; ++u)
-    EXPECT_EQ(fx.p.commands.edit_hold[u], c.active && u == c.unit ? 1 : 0) << "unit " << u;
+  for (Unit u : kUnits)
+    EXPECT_EQ(fx.p.commands.edit_hold[u], c.active && u == unit_no(c.unit) ? 1 : 0) << "unit " << u;
 }
 
 const KeyCase kKeyCases[] = {
@@ -142,7 +142,7 @@ TEST(EditKeysRules, SelectionKeysAreRefusedWhileAnEditIsOpen) {
   dispatch_key(fx.p);
   fx.platform.press(keys::kHome);
   dispatch_key(fx.p);
-  EXPECT_EQ(fx.p.screens.sel_unit, 1);
+  EXPECT_EQ(fx.p.screens.sel_unit, Unit::A);
   EXPECT_EQ(fx.p.screens.sel_entry, 0);
   EXPECT_EQ(fx.p.commands.field_edit_active, 1);
 }
@@ -205,7 +205,7 @@ TEST(ErrFlash, EnterOnAnUneditedFieldShowsErrForAMomentAndSendsNothing) {
     init_field_tables(p);
     platform.console().set_video_mode(1);
     p.screens.current_screen = screen_of_code(c.screen);
-    p.screens.sel_unit = c.unit;
+    p.screens.sel_unit = unit_no(c.unit);
     p.screens.sel_entry = c.entry;
     set_field_text(selected_field(p), c.value);
     const FieldDesc& f = selected_field(p);

@@ -19,7 +19,7 @@ TEST(LoadField, CopiesTheSelectedValueIntoAllThreeCopies) {
   for (const Case& c : {Case{1, 1, 0, "XXXXX.X"}, Case{2, 2, 6, "NO  "}, Case{3, 2, 0, "XXX"},
                         Case{3, 0, 1, "XXXX "}}) {
     fx.p.screens.current_screen = screen_of_code(c.screen);
-    fx.p.screens.sel_unit = c.unit;
+    fx.p.screens.sel_unit = unit_no(c.unit);
     fx.p.screens.sel_entry = c.entry;
     fx.p.commands.edit_ptr = 5;
     load_field(fx.p);
@@ -42,10 +42,10 @@ TEST(LoadField, OtherPagesReloadFromTheBase) {
 
 TEST(LoadField, UnterminatedValueStaysInsideTheBuffers) {
   ScreenFixture fx;
-  FieldDesc& f = status_field(fx.p, 1, 0);
+  FieldDesc& f = status_field(fx.p, Unit::A, 0);
   std::memset(f.value, 'Z', sizeof f.value);  // no terminator at all
   fx.p.screens.current_screen = Screen::Status;
-  fx.p.screens.sel_unit = 1;
+  fx.p.screens.sel_unit = Unit::A;
   fx.p.screens.sel_entry = 0;
   load_field(fx.p);
   EXPECT_STREQ(fx.p.commands.edit_base, "ZZZZZZZZ");
@@ -68,11 +68,11 @@ TEST_P(FirstField, HomeSelectsThePagesFirstField) {
   const FirstCase& c = GetParam();
   ScreenFixture fx(c.redundant);
   fx.p.screens.current_screen = screen_of_code(c.screen);
-  fx.p.screens.sel_unit = 2;
+  fx.p.screens.sel_unit = Unit::B;
   fx.p.screens.sel_entry = 6;
   fx.p.screens.edit_pos = 3;
   select_first_field(fx.p);
-  EXPECT_EQ(fx.p.screens.sel_unit, c.unit);
+  EXPECT_EQ(fx.p.screens.sel_unit, unit_no(c.unit));
   EXPECT_EQ(fx.p.screens.sel_entry, 0);
   EXPECT_EQ(fx.p.screens.edit_pos, 1);
   EXPECT_EQ(fx.con().cursor_row(), c.row);
@@ -96,11 +96,11 @@ TEST(NextUnitColumn, CyclesPerPageAndConfiguration) {
                         Case{2, false, {1, 1, 1, 1}}}) {
     ScreenFixture fx(c.redundant);
     fx.p.screens.current_screen = screen_of_code(c.screen);
-    fx.p.screens.sel_unit = c.screen == 2 || !c.redundant ? 1 : 0;
+    fx.p.screens.sel_unit = c.screen == 2 || !c.redundant ? Unit::A : Unit::Switch;
     fx.p.screens.sel_entry = c.screen == 2 ? 6 : 3;
     for (int want : c.units) {
       next_unit_column(fx.p);
-      EXPECT_EQ(fx.p.screens.sel_unit, want) << "screen " << c.screen;
+      EXPECT_EQ(fx.p.screens.sel_unit, unit_no(want)) << "screen " << c.screen;
       EXPECT_EQ(fx.p.screens.sel_entry, 0);
       const FieldDesc& f = selected_field(fx.p);
       EXPECT_EQ(fx.con().cursor_col(), f.col);

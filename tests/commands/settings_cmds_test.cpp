@@ -26,20 +26,20 @@ void PrintTo(const SendCase& c, std::ostream* os) { *os << c.name; }
 // at Enter, and the field's text before the edit was `old` ("4" for an address field).
 struct SendFixture : LinkFixture {
   explicit SendFixture(bool redundant) : LinkFixture(redundant) {
-    set_field_text(comm_field(p, 0, 0), "1");
-    set_field_text(comm_field(p, 1, 0), redundant ? "2" : "1");
-    set_field_text(comm_field(p, 2, 0), "3");
+    set_field_text(comm_field(p, Unit::Switch, 0), "1");
+    set_field_text(comm_field(p, Unit::A, 0), redundant ? "2" : "1");
+    set_field_text(comm_field(p, Unit::B, 0), "3");
   }
   void edit(int screen, int unit, int entry, const char* value) {
     p.screens.current_screen = screen_of_code(screen);
-    p.screens.sel_unit = unit;
+    p.screens.sel_unit = unit_no(unit);
     p.screens.sel_entry = entry;
     FieldDesc& f = selected_field(p);
     std::snprintf(p.commands.saved_field_text, sizeof p.commands.saved_field_text, "%s",
                   screen == 3 && entry == 0 ? f.value : "OLD");
     set_field_text(f, value);
     p.commands.field_edit_active = 1;
-    p.commands.edit_hold[unit] = 1;
+    p.commands.edit_hold[unit_no(unit)] = 1;
     send_edit(p);
   }
 };
@@ -100,26 +100,26 @@ INSTANTIATE_TEST_SUITE_P(Table, SendEdit, ::testing::ValuesIn(kSendCases),
 
 TEST(SendEditRules, PreselectFlagsChangeWhenTheCommandIsSent) {
   SendFixture fx(true);
-  fx.p.link.preselect_programmed[0][1] = 1;
+  fx.p.link.preselect_programmed[Unit::A][1] = 1;
   fx.edit(2, 2, 12, "PROG");
-  EXPECT_EQ(fx.p.link.preselect_programmed[1][2], 1);
+  EXPECT_EQ(fx.p.link.preselect_programmed[Unit::B][2], 1);
   fx.edit(2, 1, 6, "CLR");
-  EXPECT_EQ(fx.p.link.preselect_programmed[0][1], 0);
-  const auto before = fx.p.link.preselect_programmed[0][0];
+  EXPECT_EQ(fx.p.link.preselect_programmed[Unit::A][1], 0);
+  const auto before = fx.p.link.preselect_programmed[Unit::A][0];
   fx.edit(2, 1, 0, "NO");
-  EXPECT_EQ(fx.p.link.preselect_programmed[0][0], before);
+  EXPECT_EQ(fx.p.link.preselect_programmed[Unit::A][0], before);
 }
 
 TEST(SendEditRules, ARefusedAddressGetsItsOldTextBack) {
   SendFixture fx(true);
   fx.edit(3, 2, 0, "1A");
-  EXPECT_STREQ(comm_field(fx.p, 2, 0).value, "3");
+  EXPECT_STREQ(comm_field(fx.p, Unit::B, 0).value, "3");
 }
 
 TEST(SendEditRules, AcquireOtherThanYesGoesBackToNo) {
   SendFixture fx(true);
   fx.edit(3, 1, 3, "N");
-  EXPECT_STREQ(comm_field(fx.p, 1, 3).value, "NO ");
+  EXPECT_STREQ(comm_field(fx.p, Unit::A, 3).value, "NO ");
 }
 
 TEST(SendEditRules, SlowRatesWaitLonger) {

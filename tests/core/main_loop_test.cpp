@@ -47,7 +47,7 @@ TEST_F(MainLoop, TimeOutMarksTheUnitThatLastCommandCodeNames) {
     vp.console().set_text_window(1, 1, 30, 80);
     for (int row = 2; row <= 2; ++row) vp.console().set_text_position(row, 1);
     vp.console().write_text(std::string(80, ' '));
-    p->link.no_comm[0] = p->link.no_comm[1] = p->link.no_comm[2] = 0;
+    p->link.no_comm[Unit::Switch] = p->link.no_comm[Unit::A] = p->link.no_comm[Unit::B] = 0;
     p->link.last_command_code = k.code;
     p->link.command_outstanding = 1;
     p->link.key_lock = 1;
@@ -66,8 +66,8 @@ TEST_F(MainLoop, TimeOutMarksTheUnitThatLastCommandCodeNames) {
       EXPECT_EQ(screen_row(vp.console(), 2), std::string(80, ' '));
       continue;
     }
-    EXPECT_EQ(p->link.no_comm[k.unit], 1);
-    EXPECT_STREQ(p->screens.unit_id_text[k.unit], "No Communication ");
+    EXPECT_EQ(p->link.no_comm[unit_no(k.unit)], 1);
+    EXPECT_STREQ(p->screens.unit_id_text[unit_no(k.unit)], "No Communication ");
     EXPECT_EQ(text_at(vp.console(), 2, k.col, 17), "No Communication ");
     EXPECT_EQ(vp.console().cell(2, k.col).colour, p->core.colours.alarm_colour);
   }
@@ -100,8 +100,8 @@ TEST_F(MainLoop, ReplyThatCompletesAsItsTimeOutFiresDoesNotMarkTheUnitSilent) {
   main_loop_pass(*p);
   main_loop_pass(*p);
   EXPECT_EQ(p->core.reply_timed_out, 0);
-  EXPECT_EQ(p->link.no_comm[0], 0);
-  EXPECT_STREQ(p->screens.unit_id_text[0], "SWU-880 SW_1.4");
+  EXPECT_EQ(p->link.no_comm[Unit::Switch], 0);
+  EXPECT_STREQ(p->screens.unit_id_text[Unit::Switch], "SWU-880 SW_1.4");
 }
 
 TEST_F(MainLoop, ReplyForAnotherScreenIsDroppedAndFreesTheKeyboard) {

@@ -97,7 +97,7 @@ class Wake : public Clock {
     p->core.switch_slot_done = 1;
     p->core.unit_a_slot_done = 1;
     p->core.unit_b_slot_done = 1;
-    for (int u = 0; u < 3; ++u) p->link.no_comm[u] = 0;
+    for (Unit u : kUnits) p->link.no_comm[u] = 0;
     sleep_until(20 * 1'000'000);  // a whole second: boundaries at whole half-seconds
     clock_step(*p);
     now = vp.monotonic_us();
@@ -149,7 +149,7 @@ TEST_F(Wake, OnlyAnEventMovesTheScheduleWhileACommandOrAnEditIsOpenOrOffTheField
   EXPECT_EQ(schedule_ticks_ahead(*p), kNoScheduleTick);
   // A re-read asked for on the status page goes out as soon as nothing is outstanding.
   p->screens.current_screen = Screen::Status;
-  p->link.status_reread_request = 1;
+  p->link.status_reread_request = Unit::A;
   EXPECT_EQ(schedule_ticks_ahead(*p), 0);
 }
 
@@ -167,19 +167,19 @@ TEST_F(Wake, TheLoopSleepsUntilTheSlotUnlessTheBlinkIsSeen) {
 TEST_F(Wake, TheFaultWatchWakesTheLoopAtTheFirstTickAfterItIsDue) {
   p->screens.current_screen = Screen::CommUtil;
   p->core.tick_counter = 5;  // the cycle wraps 19 ticks on
-  for (int u = 0; u < 3; ++u) p->link.faults_read_us[u] = now;
-  p->link.faults_read_us[kUnitB] = now - 7'700'000;  // due 2.3 s on
+  for (Unit u : kUnits) p->link.faults_read_us[u] = now;
+  p->link.faults_read_us[Unit::B] = now - 7'700'000;  // due 2.3 s on
   EXPECT_EQ(next_wake_us(*p), now + 5 * kHalf);
   // A silent unit is not watched: the next one is due 10 s on.
-  p->link.no_comm[kUnitB] = 1;
+  p->link.no_comm[Unit::B] = 1;
   EXPECT_EQ(next_wake_us(*p), now + 19 * kHalf);
   // On a page without polls of its own the watch asks a silent unit who it is.
   p->screens.current_screen = Screen::Terminal;
-  p->link.identity_asked_us[kUnitB] = now - 4'000'000;
+  p->link.identity_asked_us[Unit::B] = now - 4'000'000;
   EXPECT_EQ(next_wake_us(*p), now + 12 * kHalf);
   // The status page's own polls read the faults: no watch there.
   p->screens.current_screen = Screen::Status;
-  p->link.no_comm[kUnitB] = 0;
+  p->link.no_comm[Unit::B] = 0;
   EXPECT_EQ(next_wake_us(*p), now + 19 * kHalf);
 }
 

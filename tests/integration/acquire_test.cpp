@@ -41,7 +41,7 @@ class Acquire : public ProgramOnTheLine {
   template <typename F>
   std::vector<std::string> run_procedure(int sel_unit, F procedure, bool from_quiet_line = true) {
     if (from_quiet_line) quiet_line();
-    p.screens.sel_unit = sel_unit;
+    p.screens.sel_unit = unit_no(sel_unit);
     const std::size_t from = vp.bytes_written().size();
     procedure(p);
     std::vector<std::string> sent;
@@ -198,7 +198,7 @@ TEST_F(Acquire, SwitchUnitAtOddParityAnd2400IsFoundWithItsTransceiverRecord) {
   // The switch unit's record of the transceivers, from its PACOS_ reply.
   expect_text(6, 44, "12", kSelect);
   expect_text(6, 71, "13", kSelect);
-  EXPECT_STREQ(comm_field(p, 2, 1).value, "4800 ");
+  EXPECT_STREQ(comm_field(p, Unit::B, 1).value, "4800 ");
   expect_port(2400, Parity::Odd, 7);
   EXPECT_EQ(p.core.config.user_ps, 1);
   EXPECT_EQ(read_file("zeltra.ini"), ini_text(true, 7, 2, 1));
@@ -369,7 +369,7 @@ TEST_F(Acquire, NothingAnsweringEndsInFailedAfterTheWholeRange) {
   EXPECT_LT(took, 60 * 60 * kSecond);
 
   expect_text(10, 46, "FAILED", kAlarm);
-  EXPECT_STREQ(comm_field(p, 1, 3).value, "NO ");
+  EXPECT_STREQ(comm_field(p, Unit::A, 3).value, "NO ");
   // The port is at 9600 and the settings say so; the file keeps what it had.
   expect_port(9600, Parity::Even, 7);
   EXPECT_EQ(p.core.config.user_br, 0);
@@ -396,7 +396,7 @@ TEST_F(Acquire, AKeyStopsTheSearchAfterTheCurrentProbeAndRestoresThePort) {
   const auto sent = run_procedure(1, acquire_single_unit);
   EXPECT_EQ(sent.size(), 3u);
   expect_text(10, 46, "NO     ", kSelect);
-  EXPECT_EQ(p.commands.failed_notice_unit, -1);
+  EXPECT_EQ(p.commands.failed_notice_unit, std::nullopt);
   expect_port(4800, Parity::Odd, 7);
   EXPECT_EQ(p.core.config.user_br, 1);
   EXPECT_EQ(p.core.config.user_ps, 1);
@@ -450,7 +450,7 @@ TEST_F(Acquire, PollReplyGivesTheTransceiversSettingsAndItsSlotComesNext) {
   expect_text(7, 71, "4800", kSelect);
   expect_text(8, 71, "NO", kSelect);
   expect_text(10, 73, "NO     ", kSelect);
-  EXPECT_STREQ(status_field(p, 0, 5).value, "9");
+  EXPECT_STREQ(status_field(p, Unit::Switch, 5).value, "9");
   // The PC keeps talking to the switch unit.
   expect_port(9600, Parity::Even, 7);
   EXPECT_EQ(read_file("zeltra.ini"), ini_text(true, 1, 0, 0));
@@ -467,11 +467,11 @@ TEST_F(Acquire, PollReplyGivesTheTransceiversSettingsAndItsSlotComesNext) {
 TEST_F(Acquire, UnableToPollShowsFailedUntilTheNextKey) {
   start_on_comm_page(true);
   equipment().transceiver(UnitId::A).silent = true;
-  const std::string address_before = comm_field(p, 1, 0).value;
+  const std::string address_before = comm_field(p, Unit::A, 0).value;
   run_procedure(1, acquire_unit_via_switch);
   expect_text(10, 46, "FAILED", kAlarm);
-  EXPECT_STREQ(comm_field(p, 1, 3).value, "NO ");
-  EXPECT_EQ(comm_field(p, 1, 0).value, address_before);
+  EXPECT_STREQ(comm_field(p, Unit::A, 3).value, "NO ");
+  EXPECT_EQ(comm_field(p, Unit::A, 0).value, address_before);
   expect_clean_reception();
   EXPECT_EQ(p.core.switch_slot_done, 1);
   EXPECT_EQ(p.core.unit_a_slot_done, 0);
@@ -556,9 +556,9 @@ TEST_P(PortReport, EachLineOfThePollReplyIsTakenWhenItHoldsAValueThereIs) {
   vp.attach_peer(&switch_unit);
   run_procedure(2, acquire_unit_via_switch);
   vp.attach_peer(&peer());
-  EXPECT_STREQ(comm_field(p, 2, 0).value, c.address);
-  EXPECT_STREQ(comm_field(p, 2, 1).value, c.rate);
-  EXPECT_STREQ(comm_field(p, 2, 2).value, c.parity);
+  EXPECT_STREQ(comm_field(p, Unit::B, 0).value, c.address);
+  EXPECT_STREQ(comm_field(p, Unit::B, 1).value, c.rate);
+  EXPECT_STREQ(comm_field(p, Unit::B, 2).value, c.parity);
   expect_text(10, 73, "NO     ", kSelect);
 }
 
@@ -576,8 +576,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Acquire, GarbledSwitchRecordChangesNoTransceiverSetting) {
   start_on_comm_page(true);
-  const std::string a = comm_field(p, 1, 0).value;
-  const std::string b = comm_field(p, 2, 0).value;
+  const std::string a = comm_field(p, Unit::A, 0).value;
+  const std::string b = comm_field(p, Unit::B, 0).value;
   AnsweringPeer garbling([](const std::string& frame) -> std::string {
     if (frame == "<1/DLS_") return ">1/DLS_A\r]";
     if (frame == "<1/PACOS_") return ">1/PACOS_0F0G0S0000\r]";
@@ -588,8 +588,8 @@ TEST_F(Acquire, GarbledSwitchRecordChangesNoTransceiverSetting) {
   vp.attach_peer(&peer());
   EXPECT_EQ(sent.back(), "1/PACOS_");
   EXPECT_EQ(p.core.config.user_addr, 1);
-  EXPECT_EQ(comm_field(p, 1, 0).value, a);
-  EXPECT_EQ(comm_field(p, 2, 0).value, b);
+  EXPECT_EQ(comm_field(p, Unit::A, 0).value, a);
+  EXPECT_EQ(comm_field(p, Unit::B, 0).value, b);
   expect_text(10, 20, "NO     ", kSelect);
   expect_clean_reception();
 }
@@ -608,27 +608,27 @@ TEST_F(Acquire, PortReportWithAGarbledAddressIsNotTakenWhenTheSecondDisagrees) {
   const auto sent = run_procedure(2, acquire_unit_via_switch);
   vp.attach_peer(&peer());
   EXPECT_EQ(sent, (std::vector<std::string>{"1/POLL_B", "1/POLL_B"}));
-  EXPECT_STREQ(comm_field(p, 2, 0).value, "3");
-  EXPECT_STREQ(status_field(p, 0, 5).value, "3");
+  EXPECT_STREQ(comm_field(p, Unit::B, 0).value, "3");
+  EXPECT_STREQ(status_field(p, Unit::Switch, 5).value, "3");
   expect_text(6, 71, "3  ", kSelect);
   expect_clean_reception();
 }
 
 TEST_F(Acquire, ErrorReplyToPollChangesNothing) {
   start_on_comm_page(true);
-  const std::string address = comm_field(p, 2, 0).value;
-  const std::string baud = comm_field(p, 2, 1).value;
-  const std::string parity = comm_field(p, 2, 2).value;
-  set_field_text(comm_field(p, 2, 3), "YES");
+  const std::string address = comm_field(p, Unit::B, 0).value;
+  const std::string baud = comm_field(p, Unit::B, 1).value;
+  const std::string parity = comm_field(p, Unit::B, 2).value;
+  set_field_text(comm_field(p, Unit::B, 3), "YES");
   const uint8_t slots[3] = {p.core.switch_slot_done, p.core.unit_a_slot_done, p.core.unit_b_slot_done};
   AnsweringPeer refusing([](const std::string&) { return std::string(">1/POLL_?2\r]"); });
   vp.attach_peer(&refusing);
   run_procedure(2, acquire_unit_via_switch);
   vp.attach_peer(&peer());
-  EXPECT_EQ(comm_field(p, 2, 0).value, address);
-  EXPECT_EQ(comm_field(p, 2, 1).value, baud);
-  EXPECT_EQ(comm_field(p, 2, 2).value, parity);
-  EXPECT_STREQ(comm_field(p, 2, 3).value, "YES");
+  EXPECT_EQ(comm_field(p, Unit::B, 0).value, address);
+  EXPECT_EQ(comm_field(p, Unit::B, 1).value, baud);
+  EXPECT_EQ(comm_field(p, Unit::B, 2).value, parity);
+  EXPECT_STREQ(comm_field(p, Unit::B, 3).value, "YES");
   expect_text(10, 73, "YES    ", kSelect);
   EXPECT_EQ(p.core.switch_slot_done, slots[0]);
   EXPECT_EQ(p.core.unit_a_slot_done, slots[1]);

@@ -131,7 +131,7 @@ TEST_P(EverySetting, IsSentTakenAndShown) {
     EXPECT_TRUE(c.took(equipment()));
   }
   const Screen screen = screen_of_code(c.page - keys::kF1 + screen_code(Screen::Status));
-  EXPECT_STREQ(screen_field(p, screen, c.unit, c.entry).value, c.shown);
+  EXPECT_STREQ(screen_field(p, screen, unit_no(c.unit), c.entry).value, c.shown);
   EXPECT_EQ(p.commands.field_edit_active, 0);
   EXPECT_EQ(read_file("zeltra.flt").find("FLT"), std::string::npos);
 }

@@ -50,18 +50,18 @@ class FaultWatch : public ProgramOnTheLine {
            std::stoi(hh_mm_ss.substr(6, 2));
   }
   // Runs `us` and returns, per unit, the longest time between two fault-status polls of it.
-  std::vector<int64_t> longest_fault_poll_gaps(int64_t us) {
-    std::vector<int64_t> last(3, vp.elapsed_us()), gap(3, 0);
-    std::vector<int64_t> seen(p.link.faults_read_us, p.link.faults_read_us + 3);
+  PerUnit<int64_t> longest_fault_poll_gaps(int64_t us) {
+    PerUnit<int64_t> last{{vp.elapsed_us(), vp.elapsed_us(), vp.elapsed_us()}}, gap{};
+    PerUnit<int64_t> seen = p.link.faults_read_us;
     run_until(vp.elapsed_us() + us, [&] {
-      for (int u = 0; u < 3; ++u) {
+      for (Unit u : kUnits) {
         if (p.link.faults_read_us[u] == seen[u]) continue;
         seen[u] = p.link.faults_read_us[u];
         gap[u] = std::max(gap[u], vp.elapsed_us() - last[u]);
         last[u] = vp.elapsed_us();
       }
     });
-    for (int u = 0; u < 3; ++u) gap[u] = std::max(gap[u], vp.elapsed_us() - last[u]);
+    for (Unit u : kUnits) gap[u] = std::max(gap[u], vp.elapsed_us() - last[u]);
     return gap;
   }
 };
@@ -119,8 +119,8 @@ TEST_P(FaultWatchOnPage, EachUnitsFaultsAreReadAtMost15SecondsApart) {
   start(c.redundant);
   run_for(20 * kSecond);
   go_to(c.page);
-  const std::vector<int64_t> gaps = longest_fault_poll_gaps(60 * kSecond);
-  for (int u = c.redundant ? 0 : 1; u <= (c.redundant ? 2 : 1); ++u) {
+  const PerUnit<int64_t> gaps = longest_fault_poll_gaps(60 * kSecond);
+  for (Unit u : units_on_line(p)) {
     EXPECT_LE(gaps[u], 15 * kSecond) << "unit " << u;
   }
 }
@@ -199,9 +199,9 @@ TEST_F(FaultWatch, AUnitSilentToTheWatchIsAskedForItsIdentityAndWatchedAgainOnce
   const std::string typing = text_at(4, 1, 80);
   equipment().transceiver(sim::UnitId::B).silent = true;
   run_for(30 * kSecond);
-  EXPECT_EQ(p.link.no_comm[kUnitB], 1);
-  EXPECT_STREQ(p.screens.unit_id_text[kUnitB], "No Communication ");
-  EXPECT_EQ(p.link.no_comm[kUnitA], 0);
+  EXPECT_EQ(p.link.no_comm[Unit::B], 1);
+  EXPECT_STREQ(p.screens.unit_id_text[Unit::B], "No Communication ");
+  EXPECT_EQ(p.link.no_comm[Unit::A], 0);
 
   // While it is silent, only its identification is asked for, once an interval.
   std::size_t mark = frames().size();
@@ -219,7 +219,7 @@ TEST_F(FaultWatch, AUnitSilentToTheWatchIsAskedForItsIdentityAndWatchedAgainOnce
   equipment().transceiver(sim::UnitId::B).faults.set_fault(5, true);  // HPA
   equipment().transceiver(sim::UnitId::B).silent = false;
   run_for(25 * kSecond);
-  EXPECT_EQ(p.link.no_comm[kUnitB], 0);
+  EXPECT_EQ(p.link.no_comm[Unit::B], 0);
   ASSERT_EQ(p.screens.fault_log.records.size(), 1u);
   EXPECT_STREQ(p.screens.fault_log.records.front().equipment, "Unit B");
   EXPECT_EQ(text_at(29, 1, 18), "FAULT  UNIT B HPA ");
@@ -252,7 +252,7 @@ TEST_F(FaultWatch, OneGarbledFaultCharacterMakesNoRecord) {
   EXPECT_TRUE(p.screens.fault_log.records.empty());
   EXPECT_EQ(vp.bells(), 0);
   EXPECT_EQ(text_at(29, 1, 80), std::string(80, ' '));
-  EXPECT_STREQ(status_field(p, kUnitA, 14).value, "OK ");  // "RST = "
+  EXPECT_STREQ(status_field(p, Unit::A, 14).value, "OK ");  // "RST = "
   std::vector<std::string> sent;
   for (std::size_t i = mark; i < line.frames_received().size(); ++i) sent.push_back(line.frames_received()[i]);
   const auto first = std::find(sent.begin(), sent.end(), "<2/PACFS_");
@@ -285,7 +285,7 @@ TEST_F(FaultWatch, AStandingFaultReadClearOnceIsNotRecordedAgain) {
   ASSERT_EQ(line.garbled, 1);
   EXPECT_EQ(p.screens.fault_log.records.size(), 1u);
   EXPECT_EQ(vp.bells(), 1);
-  EXPECT_STREQ(status_field(p, kUnitA, 19).value, "FLT");
+  EXPECT_STREQ(status_field(p, Unit::A, 19).value, "FLT");
   EXPECT_EQ(text_at(29, 1, 18), "FAULT  UNIT A HPA ");
 }
 
@@ -314,7 +314,7 @@ TEST_F(FaultWatch, AFaultStandingForOneStatusCycleIsRecordedWhenFirstRead) {
   EXPECT_EQ(std::string(r.fault_text).substr(0, 3), "LNA");
   EXPECT_EQ(seconds_of(r.time), seconds_of_day(first_read)) << r.time;
   EXPECT_EQ(vp.bells(), 1);
-  EXPECT_STREQ(status_field(p, kUnitA, 20).value, "OK*");
+  EXPECT_STREQ(status_field(p, Unit::A, 20).value, "OK*");
 }
 
 }  // namespace

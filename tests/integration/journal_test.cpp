@@ -143,10 +143,10 @@ TEST_F(Journal, SettingsWithTheirOutcomeAndAnAcquisition) {
     key(keys::kHome, 1);
     type("\t6200.0\r", 6);  // UCF of Unit A: OK
     unit_a.locked = true;
-    p.link.unit_locked[1] = 1;
+    p.link.unit_locked[Unit::A] = 1;
     type("6300.0\r", 6);  // LOCK
     unit_a.locked = false;
-    p.link.unit_locked[1] = 0;
+    p.link.unit_locked[Unit::A] = 0;
     type("9999.0\r", 6);  // out of range: ERR
     unit_a.silent = true;
     type("6100.0\r", 6);  // NO ANSWER

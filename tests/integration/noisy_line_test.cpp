@@ -97,11 +97,11 @@ TEST_F(NoisyLine, AUnitWhoseIdentificationFailsIsStillPolledForItsStatus) {
   std::ofstream("zeltra.ini") << ini_text(true, 1, 0, 0);
   ASSERT_EQ(start_up(p), 0);
   run_for(30 * kSecond);
-  ASSERT_EQ(p.link.no_comm[kUnitA], 0);
+  ASSERT_EQ(p.link.no_comm[Unit::A], 0);
   // One poll of Unit A goes unanswered.
   line.equipment().transceiver(sim::UnitId::A).silent = true;
-  run_until(vp.elapsed_us() + 30 * kSecond, [&] { return p.link.no_comm[kUnitA] == 1; });
-  ASSERT_EQ(p.link.no_comm[kUnitA], 1);
+  run_until(vp.elapsed_us() + 30 * kSecond, [&] { return p.link.no_comm[Unit::A] == 1; });
+  ASSERT_EQ(p.link.no_comm[Unit::A], 1);
   line.equipment().transceiver(sim::UnitId::A).silent = false;
   const std::size_t mark = line.frames_received().size();
   bool garbling = true;
@@ -118,7 +118,7 @@ TEST_F(NoisyLine, AUnitWhoseIdentificationFailsIsStillPolledForItsStatus) {
   garbling = false;
   run_until(vp.elapsed_us() + 24 * kSecond, keep_garbling);
   EXPECT_EQ(text_at(2, 37, 17), "TRX-4400 SW_2.0  ");
-  EXPECT_EQ(p.link.no_comm[kUnitA], 0);
+  EXPECT_EQ(p.link.no_comm[Unit::A], 0);
 }
 
 // The comm/util page polls each unit's address, and the frames are built from the address
@@ -178,9 +178,8 @@ TEST_F(NoisyLine, GarbledAddressReplyDoesNotMoveThePolls) {
       if (all[i].rfind("<9/", 0) == 0 && ++astray < 4) ADD_FAILURE() << all[i];
     }
     EXPECT_EQ(astray, 0);
-    for (int unit = 0; unit <= (redundant ? 2 : 0); ++unit) {
-      const int u = redundant ? unit : 1;
-      EXPECT_STREQ(q.screens.comm_fields[u * kCommEntries].value, std::to_string(redundant ? unit + 1 : 1).c_str());
+    for (Unit u : units_on_line(q)) {
+      EXPECT_STREQ(comm_field(q, u, 0).value, std::to_string(redundant ? unit_index(u) + 1 : 1).c_str());
     }
     v.attach_peer(nullptr);
   }
@@ -223,14 +222,14 @@ TEST_F(GarbledRecord, OneGarbledAddressSendsNoSettingAndNoPollElsewhere) {
   line.armed = true;
   bool moved = false;
   run_until(vp.elapsed_us() + 30 * kSecond, [&] {
-    moved = moved || std::string_view(comm_field(p, 1, 0).value) != "2";
+    moved = moved || std::string_view(comm_field(p, Unit::A, 0).value) != "2";
     return line.garbled == 1;
   });
   ASSERT_EQ(line.garbled, 1);
   vp.key_at(vp.elapsed_us() + kSecond / 2, keys::kHome);
   vp.type_at(vp.elapsed_us() + kSecond, "\t6200.0\r");
   run_until(vp.elapsed_us() + 30 * kSecond, [&] {
-    moved = moved || std::string_view(comm_field(p, 1, 0).value) != "2";
+    moved = moved || std::string_view(comm_field(p, Unit::A, 0).value) != "2";
   });
   EXPECT_FALSE(moved);
   const auto& all = line.frames_received();
@@ -252,7 +251,7 @@ TEST_F(GarbledRecord, ARealAddressChangeIsTakenFromTwoRecords) {
   run_for(20 * kSecond);
   line.equipment().transceiver(sim::UnitId::A).address = 5;
   run_for(40 * kSecond);
-  EXPECT_STREQ(comm_field(p, 1, 0).value, "5");
+  EXPECT_STREQ(comm_field(p, Unit::A, 0).value, "5");
   const std::size_t mark = line.frames_received().size();
   run_for(30 * kSecond);
   int to_five = 0;
@@ -260,7 +259,7 @@ TEST_F(GarbledRecord, ARealAddressChangeIsTakenFromTwoRecords) {
     to_five += line.frames_received()[i].rfind("<5/PACOS_", 0) == 0;
   }
   EXPECT_GT(to_five, 0);
-  EXPECT_EQ(p.link.no_comm[1], 0);
+  EXPECT_EQ(p.link.no_comm[Unit::A], 0);
 }
 
 }  // namespace

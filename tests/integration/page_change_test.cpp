@@ -16,7 +16,7 @@ class PageChange : public ProgramOnTheLine {};
 TEST_F(PageChange, ReplyForAnotherPageIsDropped) {
   start(true);
   run_for(30 * kSecond);
-  ASSERT_STREQ(status_field(p, 1, 0).value, "6175.0");
+  ASSERT_STREQ(status_field(p, Unit::A, 0).value, "6175.0");
   equipment().transceiver(sim::UnitId::A).ucf_tenths = 62000;
   // The operator goes to the comm/util page just after Unit A's operating status was asked.
   bool switched = false;
@@ -28,7 +28,7 @@ TEST_F(PageChange, ReplyForAnotherPageIsDropped) {
   });
   ASSERT_TRUE(switched);
   EXPECT_EQ(p.screens.current_screen, Screen::CommUtil);
-  EXPECT_STREQ(status_field(p, 1, 0).value, "6175.0");
+  EXPECT_STREQ(status_field(p, Unit::A, 0).value, "6175.0");
   for (int row = 1; row <= 30; ++row) EXPECT_EQ(text_at(row, 1, 80).find("6200.0"), std::string::npos);
   // Back on the status page the next poll brings the new value.
   vp.key_at(vp.elapsed_us() + kSecond, keys::kF1);

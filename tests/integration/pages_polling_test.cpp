@@ -112,7 +112,7 @@ TEST_F(PagesPolling, RedundantCommPageShowsAllThreeUnits) {
   expect_cells({std::begin(kSwitchComm), std::end(kSwitchComm)}, "switch");
   expect_cells(transceiver_comm_column(44, "2    "), "Unit A");
   expect_cells(transceiver_comm_column(71, "3    "), "Unit B");
-  for (int u = 0; u < 3; ++u) EXPECT_EQ(p.link.unit_locked[u], 0) << u;
+  for (Unit u : kUnits) EXPECT_EQ(p.link.unit_locked[u], 0) << u;
 }
 
 TEST_F(PagesPolling, SingleCommPageOnOldSoftwareShowsUnavailableSettingsDim) {
@@ -154,7 +154,7 @@ TEST_F(PagesPolling, CommSettingChangedInTheModelShowsAfterItsNextPoll) {
   a.locked = true;
   run_until_polled("2/LM_");
   EXPECT_EQ(text_at(15, 43, 5), "LK   ");
-  EXPECT_EQ(p.link.unit_locked[1], 1);
+  EXPECT_EQ(p.link.unit_locked[Unit::A], 1);
 
   // A transceiver's port settings are only stored in the redundant set-up: the line stays.
   sim::Transceiver& b = equipment().transceiver(sim::UnitId::B);
@@ -167,7 +167,7 @@ TEST_F(PagesPolling, CommSettingChangedInTheModelShowsAfterItsNextPoll) {
   equipment().switch_unit().locked = true;
   run_until_polled("1/LM_");
   EXPECT_EQ(text_at(15, 17, 5), "LK   ");
-  EXPECT_EQ(p.link.unit_locked[0], 1);
+  EXPECT_EQ(p.link.unit_locked[Unit::Switch], 1);
 }
 
 }  // namespace

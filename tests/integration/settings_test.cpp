@@ -85,7 +85,7 @@ TEST_F(Settings, PreselectProgrammedThenPolledAtOnce) {
   type(" \r", 2);
   EXPECT_TRUE(sent("2/PGM_2", mark));
   EXPECT_TRUE(unit_a().preselects[1].programmed);
-  EXPECT_EQ(p.link.preselect_programmed[0][1], 1);
+  EXPECT_EQ(p.link.preselect_programmed[Unit::A][1], 1);
   EXPECT_EQ(text_at(13, 40, 4), "NO  ");
   // Unit A's pre-select poll follows the confirmation at once.
   const auto after = frames(mark);
@@ -145,7 +145,7 @@ TEST_F(Settings, SwitchBaudRateChangeTakesThePcPortAlong) {
   const std::size_t replies = peer().replies_sent().size();
   key(keys::kF1, 20);
   EXPECT_GT(polls_answered_since(replies), 10);
-  EXPECT_EQ(p.link.no_comm[0], 0);
+  EXPECT_EQ(p.link.no_comm[Unit::Switch], 0);
   EXPECT_EQ(text_at(7, 35, 6), "6175.0");
 }
 
@@ -167,7 +167,7 @@ TEST_F(Settings, SingleParityChangeTakesThePcPortAlong) {
   const std::size_t replies = peer().replies_sent().size();
   key(keys::kF1, 20);
   EXPECT_GT(polls_answered_since(replies), 10);
-  EXPECT_EQ(p.link.no_comm[1], 0);
+  EXPECT_EQ(p.link.no_comm[Unit::A], 0);
 }
 
 TEST_F(Settings, SwitchAddressChangeMovesThePcsAddress) {
@@ -183,7 +183,7 @@ TEST_F(Settings, SwitchAddressChangeMovesThePcsAddress) {
   key(keys::kF1, 20);
   const auto after = frames(mark);
   EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const std::string& f) { return f.rfind("5/", 0) == 0; }));
-  EXPECT_EQ(p.link.no_comm[0], 0);
+  EXPECT_EQ(p.link.no_comm[Unit::Switch], 0);
   EXPECT_EQ(text_at(2, 7, 14), "SWU-880 SW_1.4");
 }
 
@@ -194,7 +194,7 @@ TEST_F(Settings, TransceiverAddressInTheRedundantSetUpLeavesThePcsAddress) {
   type("\t9\r");
   EXPECT_TRUE(sent("1/ASA_9"));
   EXPECT_EQ(unit_a().address, 9);
-  EXPECT_STREQ(comm_field(p, 1, 0).value, "9");
+  EXPECT_STREQ(comm_field(p, Unit::A, 0).value, "9");
   EXPECT_EQ(p.core.config.user_addr, 1);
   EXPECT_NE(ini().find("user_addr = 1"), std::string::npos);
 }
@@ -205,7 +205,7 @@ TEST_F(Settings, AnErrorReplyIsRefusedNotTakenAsTheValue) {
   key(keys::kHome, 1);
   type("\t \r");  // Unit A's address made empty: the switch answers "?2"
   EXPECT_TRUE(sent("1/ASA_"));
-  EXPECT_STREQ(comm_field(p, 1, 0).value, "2");
+  EXPECT_STREQ(comm_field(p, Unit::A, 0).value, "2");
   EXPECT_EQ(text_at(6, 44, 3), "2  ");
   EXPECT_EQ(unit_a().address, 2);
   EXPECT_EQ(p.core.config.user_addr, 1);
@@ -218,11 +218,11 @@ TEST_F(Settings, ALockedUnitRefusesWithLockAndAnOutOfRangeValueWithErr) {
   key(keys::kHome, 1);
   type("\t", 1);
   for (int i = 0; i < 4; ++i) key(keys::kDown, 1);  // "LOCK = "
-  set_field_text(comm_field(p, 1, 4), "EN");
+  set_field_text(comm_field(p, Unit::A, 4), "EN");
   type(" \r");
   ASSERT_TRUE(sent("2/LM_LK"));
   EXPECT_TRUE(unit_a().locked);
-  EXPECT_EQ(p.link.unit_locked[1], 1);
+  EXPECT_EQ(p.link.unit_locked[Unit::A], 1);
 
   key(keys::kF1, 20);
   key(keys::kHome, 1);
@@ -230,11 +230,11 @@ TEST_F(Settings, ALockedUnitRefusesWithLockAndAnOutOfRangeValueWithErr) {
   type("\t6200.0\r");
   EXPECT_TRUE(sent("2/UCF_6200.0", mark));
   EXPECT_EQ(unit_a().ucf_tenths, 61750);
-  EXPECT_STREQ(status_field(p, 1, 0).value, "6175.0");
+  EXPECT_STREQ(status_field(p, Unit::A, 0).value, "6175.0");
   EXPECT_EQ(text_at(7, 35, 7), "6175.0 ");
 
   unit_a().locked = false;
-  p.link.unit_locked[1] = 0;
+  p.link.unit_locked[Unit::A] = 0;
   type("9999.0\r");
   EXPECT_EQ(unit_a().ucf_tenths, 61750);
   EXPECT_EQ(text_at(7, 35, 7), "6175.0 ");
@@ -265,7 +265,7 @@ TEST_F(Settings, SteppingParityThenEscKeepsTheLink) {
   const std::size_t replies = peer().replies_sent().size();
   run_for(20 * kSecond);
   EXPECT_GT(polls_answered_since(replies), 10);
-  EXPECT_EQ(p.link.no_comm[0], 0);
+  EXPECT_EQ(p.link.no_comm[Unit::Switch], 0);
 }
 
 TEST_F(Settings, ALateRefusalAfterEscWritesNoFaultRecord) {
@@ -305,7 +305,7 @@ TEST_F(Settings, AcquireYesStartsTheProcedureInsteadOfASetting) {
   for (const auto& f : after) EXPECT_NE(f, "2/") << "no empty setting frame";
   EXPECT_EQ(p.commands.field_edit_active, 0);
   EXPECT_EQ(p.commands.send_handled, 0);
-  EXPECT_STREQ(comm_field(p, 1, 3).value, "NO ");
+  EXPECT_STREQ(comm_field(p, Unit::A, 3).value, "NO ");
 }
 
 TEST_F(Settings, AnOpenEditHoldsThePolls) {
@@ -313,7 +313,7 @@ TEST_F(Settings, AnOpenEditHoldsThePolls) {
   run_for(20 * kSecond);
   key(keys::kHome, 1);
   type("\t6", 1);  // an edit of Unit A's UCF, left open
-  ASSERT_EQ(p.commands.edit_hold[1], 1);
+  ASSERT_EQ(p.commands.edit_hold[Unit::A], 1);
   const std::size_t mark = frames().size();
   run_for(20 * kSecond);
   // At most the poll that was under way when the edit began.
@@ -333,7 +333,7 @@ TEST_F(Settings, ASettingThatIsNotAnsweredEndsTheEditAtItsTimeout) {
   run_for(5 * kSecond);  // the short time-out is 2 s
   EXPECT_EQ(p.commands.field_edit_active, 0);
   EXPECT_EQ(p.link.command_outstanding, 0);
-  EXPECT_STREQ(status_field(p, 1, 0).value, "6175.0") << "the field shows its old value again";
+  EXPECT_STREQ(status_field(p, Unit::A, 0).value, "6175.0") << "the field shows its old value again";
   unit_a().silent = false;
   run_for(30 * kSecond);
   EXPECT_EQ(text_at(7, 35, 6), "6175.0") << "polling shows the unit's own value again";

@@ -56,9 +56,9 @@ TEST_P(StaleValues, AreDimWhileTheUnitIsSilentAndNormalFromItsFirstAnswer) {
 
   unit = false;
   // The reply that ends the mark: no pass later may show the values dim any more.
-  const int index = static_cast<int>(c.unit);
-  run_until(vp.elapsed_us() + 30 * kSecond, [&] { return p.link.no_comm[index] == 0; });
-  ASSERT_EQ(p.link.no_comm[index], 0);
+  const Unit unit_of_model = unit_no(static_cast<int>(c.unit));
+  run_until(vp.elapsed_us() + 30 * kSecond, [&] { return p.link.no_comm[unit_of_model] == 0; });
+  ASSERT_EQ(p.link.no_comm[unit_of_model], 0);
   expect_colours(c.cells, false, "answering again");
 }
 

@@ -101,7 +101,7 @@ TEST_F(StatusLine, OneUnitAnsweringIsLinkUp) {
   equipment().transceiver(sim::UnitId::A).silent = true;
   equipment().transceiver(sim::UnitId::B).silent = true;
   run_for(30 * kSecond);
-  ASSERT_EQ(p.link.no_comm[kUnitA], 1);
+  ASSERT_EQ(p.link.no_comm[Unit::A], 1);
   EXPECT_EQ(line(), " COM1 /dev/ttyV0  9600 7E2  link up");
 }
 
@@ -174,7 +174,7 @@ TEST_F(StatusLine, FollowsTheAcquisition) {
   run_for(2 * kSecond);
   EXPECT_EQ(line().substr(0, 28), " COM1 /dev/ttyV0  19200 7O2 ");
   while (p.link.command_outstanding) run_for(kSecond / 10);
-  p.screens.sel_unit = kUnitA;
+  p.screens.sel_unit = Unit::A;
   acquire_single_unit(p);
   run_for(5 * kSecond);
   EXPECT_EQ(line(), " COM1 /dev/ttyV0  9600 7E2  link up");

@@ -82,7 +82,7 @@ TEST_F(StatusPolling, RedundantStartShowsEveryValueOfEveryUnit) {
   cells.insert(cells.end(), a.begin(), a.end());
   cells.insert(cells.end(), b.begin(), b.end());
   expect_cells(cells);
-  for (int u = 0; u < 3; ++u) EXPECT_EQ(p.link.no_comm[u], 0) << u;
+  for (Unit u : kUnits) EXPECT_EQ(p.link.no_comm[u], 0) << u;
 }
 
 TEST_F(StatusPolling, SingleStartShowsUnitAOnly) {
@@ -163,7 +163,7 @@ TEST_F(StatusPolling, SilentUnitIsMarkedAndTheScheduleMovesOn) {
   run_for(30 * kSecond);
   EXPECT_EQ(text_at(2, 63, 17), "No Communication ");
   EXPECT_EQ(colour_at(2, 63), kAlarm);
-  EXPECT_EQ(p.link.no_comm[2], 1);
+  EXPECT_EQ(p.link.no_comm[Unit::B], 1);
   // The other units are still polled after each time-out of Unit B.
   const std::size_t mark = frames().size();
   run_for(30 * kSecond);
@@ -179,7 +179,7 @@ TEST_F(StatusPolling, SilentUnitIsMarkedAndTheScheduleMovesOn) {
   equipment().transceiver(sim::UnitId::B).silent = false;
   run_for(30 * kSecond);
   EXPECT_EQ(text_at(2, 63, 17), "TRX-4400 SW_2.0  ");
-  EXPECT_EQ(p.link.no_comm[2], 0);
+  EXPECT_EQ(p.link.no_comm[Unit::B], 0);
 }
 
 TEST_F(StatusPolling, DuplicateAddressIsShownAndNotPolled) {
@@ -250,7 +250,7 @@ TEST_F(StatusPolling, AChangedIdentificationIsShownAfterF6) {
   vp.key_at(vp.elapsed_us() + kSecond, keys::kF6);
   run_for(30 * kSecond);
   EXPECT_EQ(text_at(2, 37, 17), "TRX-4400 SW_2.1 B");
-  EXPECT_EQ(p.link.no_comm[1], 0);
+  EXPECT_EQ(p.link.no_comm[Unit::A], 0);
   EXPECT_NE(find_frame("2/PACOS_", mark), frames().size());
 }
 

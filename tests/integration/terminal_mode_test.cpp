@@ -16,7 +16,7 @@ class TerminalMode : public ProgramOnTheLine {
   void start_on_terminal_page() {
     start(true);
     run_for(10 * kSecond);
-    ASSERT_STREQ(p.screens.unit_id_text[0], "SWU-880 SW_1.4");
+    ASSERT_STREQ(p.screens.unit_id_text[Unit::Switch], "SWU-880 SW_1.4");
     key(keys::kF4);
     run_for(kSecond);
     ASSERT_EQ(p.screens.current_screen, Screen::Terminal);
@@ -76,8 +76,8 @@ TEST_F(TerminalMode, BaudListMovesTheSwitchUnitAndThePcAndPollingGoesOnThere) {
   key(keys::kF1);
   run_for(30 * kSecond);
   EXPECT_EQ(text_at(7, 35, 6), "6200.0");
-  EXPECT_STREQ(p.screens.unit_id_text[0], "SWU-880 SW_1.4");
-  EXPECT_EQ(p.link.no_comm[0], 0);
+  EXPECT_STREQ(p.screens.unit_id_text[Unit::Switch], "SWU-880 SW_1.4");
+  EXPECT_EQ(p.link.no_comm[Unit::Switch], 0);
 }
 
 TEST_F(TerminalMode, ParityListMovesTheLine) {
@@ -139,7 +139,7 @@ void TerminalMode::choice_not_taken(bool silent) {
   EXPECT_EQ(baud_mark(), "9600");
   EXPECT_EQ(p.link.command_outstanding, 0);
   // The time-out of a typed line marks no unit.
-  EXPECT_STREQ(p.screens.unit_id_text[0], "SWU-880 SW_1.4");
+  EXPECT_STREQ(p.screens.unit_id_text[Unit::Switch], "SWU-880 SW_1.4");
 }
 
 TEST_F(TerminalMode, RefusedChoiceLeavesEverythingAsItWas) {
@@ -188,7 +188,7 @@ TEST_F(TerminalMode, PendingReplyIsDroppedOnF1AndNoPollTakesIt) {
   run_until(vp.elapsed_us() + 20 * kSecond, [&] {
     // Whenever a new frame reaches the unit, every earlier one has been answered.
     if (peer().frames_received().size() > peer().replies_sent().size() + 1) early_poll = true;
-    if (p.screens.unit_id_text[0] != std::string("SWU-880 SW_1.4")) early_poll = true;
+    if (p.screens.unit_id_text[Unit::Switch] != std::string("SWU-880 SW_1.4")) early_poll = true;
   });
   EXPECT_FALSE(early_poll);
   const auto f = terminal_frames();
@@ -196,7 +196,7 @@ TEST_F(TerminalMode, PendingReplyIsDroppedOnF1AndNoPollTakesIt) {
   EXPECT_EQ(f[0], "2/ET_");
   EXPECT_EQ(f[1], "1/PACOS_");
   EXPECT_EQ(p.screens.current_screen, Screen::Status);
-  EXPECT_EQ(p.link.no_comm[0], 0);
+  EXPECT_EQ(p.link.no_comm[Unit::Switch], 0);
 }
 
 TEST_F(TerminalMode, UnansweredLineAfterF1MarksNoUnitAndPollingResumes) {
@@ -206,7 +206,7 @@ TEST_F(TerminalMode, UnansweredLineAfterF1MarksNoUnitAndPollingResumes) {
   run_for(3 * kSecond);
   EXPECT_EQ(terminal_frames(), (std::vector<std::string>{"9/ET_"}));  // the polls wait
   run_for(20 * kSecond);
-  for (int u = 0; u < 3; ++u) EXPECT_NE(std::string(p.screens.unit_id_text[u]), "No Communication ");
+  for (Unit u : kUnits) EXPECT_NE(std::string(p.screens.unit_id_text[u]), "No Communication ");
   EXPECT_GT(terminal_frames().size(), 5u);
   EXPECT_EQ(text_at(2, 7, 16), "SWU-880 SW_1.4  ");
 }
@@ -240,7 +240,7 @@ TEST_F(TerminalMode, RateConfirmedAfterLeavingThePageStillMovesThePort) {
   EXPECT_EQ(equipment().switch_unit().port.baud, 4800);
   EXPECT_EQ(vp.serial().line_settings().baud, 4800);
   EXPECT_EQ(p.core.config.user_br, 1);
-  EXPECT_EQ(p.link.no_comm[0], 0);
+  EXPECT_EQ(p.link.no_comm[Unit::Switch], 0);
 }
 
 // ---- what the typing window shows between frames ----

@@ -51,7 +51,7 @@ struct ConfirmFixture {
   void confirm(int screen, int unit, int entry, const char* before, const char* entered,
                const std::string& reply) {
     p.screens.current_screen = screen_of_code(screen);
-    p.screens.sel_unit = unit;
+    p.screens.sel_unit = unit_no(unit);
     p.screens.sel_entry = entry;
     set_field_text(selected_field(p), before);
     load_field(p);
@@ -141,30 +141,30 @@ INSTANTIATE_TEST_SUITE_P(Table, ConfirmSetting, ::testing::ValuesIn(kConfirmCase
 
 TEST(ConfirmSideEffects, UcfTurnsRfOffOnTheSameUnit) {
   ConfirmFixture fx;
-  set_field_text(status_field(fx.p, 1, 1), "ON");
+  set_field_text(status_field(fx.p, Unit::A, 1), "ON");
   fx.confirm(1, 1, 0, "6175.0", "6200.0", ">2/UCF_6200.0\r]");
-  const FieldDesc& rf = status_field(fx.p, 1, 1);
+  const FieldDesc& rf = status_field(fx.p, Unit::A, 1);
   EXPECT_STREQ(rf.value, "OFF");
   EXPECT_EQ(rf.shown, 0);
   EXPECT_EQ(fx.cells(rf, 3), "OFF");
   EXPECT_EQ(fx.platform.console().cell(rf.row, rf.col).colour, fx.p.core.colours.select_colour);
-  EXPECT_STRNE(status_field(fx.p, 2, 1).value, "OFF");
+  EXPECT_STRNE(status_field(fx.p, Unit::B, 1).value, "OFF");
 }
 
 TEST(ConfirmSideEffects, SelAsksForTheUnitsOperatingStatus) {
   for (int unit : {1, 2}) {
     ConfirmFixture fx;
     fx.confirm(1, unit, 5, "1", "2", ">2/SEL_2\r]");
-    EXPECT_EQ(fx.p.link.status_reread_request, unit);
+    EXPECT_EQ(fx.p.link.status_reread_request, unit_no(unit));
   }
 }
 
 TEST(ConfirmSideEffects, TransceiverAddressesOnTheStatusPageReachTheCommPage) {
   ConfirmFixture fx;
   fx.confirm(1, 0, 4, "2", "7", ">1/ASA_7\r]");
-  EXPECT_STREQ(comm_field(fx.p, 1, 0).value, "7");
+  EXPECT_STREQ(comm_field(fx.p, Unit::A, 0).value, "7");
   fx.confirm(1, 0, 5, "3", "8", ">1/ASB_8\r]");
-  EXPECT_STREQ(comm_field(fx.p, 2, 0).value, "8");
+  EXPECT_STREQ(comm_field(fx.p, Unit::B, 0).value, "8");
   EXPECT_EQ(fx.p.core.config.user_addr, 1);
 }
 
@@ -228,45 +228,45 @@ TEST(ConfirmPort, FollowsTheUnitThePcTalksTo) {
 TEST(ConfirmPort, AGarbledParityShowsTheOldValueAgain) {
   ConfirmFixture fx;
   fx.confirm(3, 0, 2, "EV", "OD", ">1/PS_ED\r]");
-  EXPECT_STREQ(comm_field(fx.p, 0, 2).value, "EV");
+  EXPECT_STREQ(comm_field(fx.p, Unit::Switch, 2).value, "EV");
   EXPECT_EQ(fx.p.core.config.user_ps, 0);
 }
 
 TEST(ConfirmLock, ALockedUnitRefusesWithLock) {
   ConfirmFixture fx;
   fx.confirm(3, 1, 4, "EN", "LK", ">2/LM_LK\r]");
-  EXPECT_EQ(fx.p.link.unit_locked[1], 1);
-  EXPECT_EQ(fx.p.link.unit_locked[0], 0);
+  EXPECT_EQ(fx.p.link.unit_locked[Unit::A], 1);
+  EXPECT_EQ(fx.p.link.unit_locked[Unit::Switch], 0);
   fx.confirm(1, 1, 0, "6175.0", "6200.0", ">2/UCF_REFUSED: UNIT LOCKED\r]");
   EXPECT_EQ(fx.platform.notice.substr(0, 7), "LOCK   ");
-  EXPECT_STREQ(status_field(fx.p, 1, 0).value, "6175.0");
+  EXPECT_STREQ(status_field(fx.p, Unit::A, 0).value, "6175.0");
   fx.platform.notice.clear();
   fx.confirm(3, 1, 4, "LK", "EN", ">2/LM_EN\r]");
-  EXPECT_EQ(fx.p.link.unit_locked[1], 0);
+  EXPECT_EQ(fx.p.link.unit_locked[Unit::A], 0);
 }
 
 TEST(ConfirmLock, LockedUnitWithALongIdentificationPadsRswAndLfe) {
   ConfirmFixture fx;
-  fx.p.link.unit_locked[1] = 1;
-  std::snprintf(fx.p.screens.unit_id_text[1], kUnitIdSize, "%s", "TRX-4400 SW_2.0 X");
+  fx.p.link.unit_locked[Unit::A] = 1;
+  std::snprintf(fx.p.screens.unit_id_text[Unit::A], kUnitIdSize, "%s", "TRX-4400 SW_2.0 X");
   fx.confirm(3, 2, 7, "ON", "OFF", ">3/LFE_OFF\r]");
   EXPECT_EQ(fx.platform.notice.substr(0, 3), "ERR");  // Unit B itself is not locked
-  EXPECT_STREQ(comm_field(fx.p, 2, 7).value, "ON");
+  EXPECT_STREQ(comm_field(fx.p, Unit::B, 7).value, "ON");
   ConfirmFixture other;
-  other.p.link.unit_locked[1] = 1;
-  std::snprintf(other.p.screens.unit_id_text[1], kUnitIdSize, "%s", "TRX-4400 SW_2.0");
+  other.p.link.unit_locked[Unit::A] = 1;
+  std::snprintf(other.p.screens.unit_id_text[Unit::A], kUnitIdSize, "%s", "TRX-4400 SW_2.0");
   other.confirm(3, 2, 7, "ON", "OFF", ">3/LFE_OFF\r]");
-  EXPECT_STREQ(comm_field(other.p, 2, 7).value, "OFF");
+  EXPECT_STREQ(comm_field(other.p, Unit::B, 7).value, "OFF");
 }
 
 TEST(ConfirmLock, OutOfRangeIsErrThoughTheUnitWasLastSeenLocked) {
   ConfirmFixture fx;
-  fx.p.link.unit_locked[1] = 1;  // unlocked at its front panel since the last LM_ poll
+  fx.p.link.unit_locked[Unit::A] = 1;  // unlocked at its front panel since the last LM_ poll
   fx.confirm(1, 1, 2, "12.5", "30.5", ">2/UCA_REFUSED: OUT OF RANGE\r]");
   EXPECT_EQ(fx.platform.notice.substr(0, 4), "ERR ");
   EXPECT_STREQ(fx.field().value, "12.5");
   ConfirmFixture unnamed;
-  unnamed.p.link.unit_locked[1] = 1;
+  unnamed.p.link.unit_locked[Unit::A] = 1;
   unnamed.confirm(1, 1, 2, "12.5", "3x.5", ">2/UCA_?2\r]");
   EXPECT_EQ(unnamed.platform.notice.substr(0, 4), "LOCK");
 }

@@ -10,17 +10,17 @@
 namespace zeltra::test {
 
 // A complete reply in the reply buffer, as the answer to command `code` of `unit`.
-inline void put_reply(LinkFixture& f, int code, int unit, std::string_view text) {
+inline void put_reply(LinkFixture& f, int code, Unit unit, std::string_view text) {
   const std::size_t n = std::min(text.size(), kReplyBufferSize - 1);
   std::memcpy(f.p.core.reply_buffer, text.data(), n);
   f.p.core.reply_buffer[n] = '\0';
   f.p.core.reply_write_pos = n;
   f.p.link.last_command_code = code;
-  f.p.core.polled_unit = static_cast<uint8_t>(unit);
+  f.p.core.polled_unit = unit;
 }
 
 // Hands a complete reply to the dispatcher as the answer to command `code` of `unit`.
-inline void reply(LinkFixture& f, int code, int unit, std::string_view text) {
+inline void reply(LinkFixture& f, int code, Unit unit, std::string_view text) {
   put_reply(f, code, unit, text);
   f.p.link.key_lock = 1;
   dispatch_reply(f.p);
@@ -28,7 +28,7 @@ inline void reply(LinkFixture& f, int code, int unit, std::string_view text) {
 
 // The same reply handed straight to its decoder, past the form check: for the decoders'
 // own rules on replies that the equipment would not send.
-inline void decode(LinkFixture& f, int code, int unit, std::string_view text) {
+inline void decode(LinkFixture& f, int code, Unit unit, std::string_view text) {
   put_reply(f, code, unit, text);
   decode_poll_reply(f.p);
   f.p.link.tx_buffer[0] = '\0';
@@ -36,7 +36,7 @@ inline void decode(LinkFixture& f, int code, int unit, std::string_view text) {
   f.p.core.reply_write_pos = 0;
 }
 
-inline std::string status(LinkFixture& f, int unit, int entry) {
+inline std::string status(LinkFixture& f, Unit unit, int entry) {
   return status_field(f.p, unit, entry).value;
 }
 

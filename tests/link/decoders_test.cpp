@@ -24,21 +24,21 @@ constexpr const char* kSwitchId =
 struct Decoders : ::testing::Test {
   LinkFixture f{true};
   void SetUp() override {
-    for (int u = 0; u < 3; ++u) std::strcpy(f.p.screens.unit_id_text[u], "No Communication ");
+    for (Unit u : kUnits) std::strcpy(f.p.screens.unit_id_text[u], "No Communication ");
   }
 };
 
 TEST_F(Decoders, SwitchIdentificationSetsAllThreeHeaders) {
   f.platform.console().set_text_position(9, 9);
-  reply(f, 1, 0, kSwitchId);
-  EXPECT_STREQ(f.p.screens.unit_id_text[0], "SWU-880 SW_1.4");
-  EXPECT_STREQ(f.p.screens.unit_id_text[1], "TRX-4400 SW_2.0");
-  EXPECT_STREQ(f.p.screens.unit_id_text[2], "TRX-4400 SW_2.0");
+  reply(f, 1, Unit::Switch, kSwitchId);
+  EXPECT_STREQ(f.p.screens.unit_id_text[Unit::Switch], "SWU-880 SW_1.4");
+  EXPECT_STREQ(f.p.screens.unit_id_text[Unit::A], "TRX-4400 SW_2.0");
+  EXPECT_STREQ(f.p.screens.unit_id_text[Unit::B], "TRX-4400 SW_2.0");
   EXPECT_EQ(screen_text(f, 2, 7, 17), "SWU-880 SW_1.4   ");
   EXPECT_EQ(screen_text(f, 2, 37, 17), "TRX-4400 SW_2.0  ");
   EXPECT_EQ(screen_text(f, 2, 63, 17), "TRX-4400 SW_2.0  ");
   EXPECT_EQ(f.platform.console().get_text_position().row, 9);
-  for (int u = 0; u < 3; ++u) EXPECT_EQ(f.p.link.no_comm[u], 0) << u;
+  for (Unit u : kUnits) EXPECT_EQ(f.p.link.no_comm[u], 0) << u;
   EXPECT_EQ(f.p.link.snapshot_pending, 1);
   EXPECT_EQ(f.p.link.key_lock, 0);
   EXPECT_EQ(f.p.core.reply_buffer[0], '\0');
@@ -71,11 +71,11 @@ TEST_F(Decoders, SwitchIdentificationEdgeCases) {
   };
   for (const Case& c : cases) {
     LinkFixture g;
-    for (int u = 0; u < 3; ++u) std::strcpy(g.p.screens.unit_id_text[u], "No Communication ");
-    decode(g, 1, 0, c.reply);
-    for (int u = 0; u < 3; ++u) {
-      EXPECT_STREQ(g.p.screens.unit_id_text[u], c.id[u]) << c.reply << " unit " << u;
-      EXPECT_EQ(g.p.link.no_comm[u], c.no_comm[u]) << c.reply << " unit " << u;
+    for (Unit u : kUnits) std::strcpy(g.p.screens.unit_id_text[u], "No Communication ");
+    decode(g, 1, Unit::Switch, c.reply);
+    for (Unit u : kUnits) {
+      EXPECT_STREQ(g.p.screens.unit_id_text[u], c.id[unit_index(u)]) << c.reply << " unit " << u;
+      EXPECT_EQ(g.p.link.no_comm[u], c.no_comm[unit_index(u)]) << c.reply << " unit " << u;
     }
   }
 }
@@ -94,46 +94,46 @@ TEST_F(Decoders, SwitchOperatingSelections) {
       {"25", "A", "N/A", "A", "MAN"},   {"0F", "A", "AUTO", "A", "AUTO"},
   };
   for (const Case& c : cases) {
-    reply(f, 2, 0, std::string(">1/PACOS_") + c.s + "0203\r]");
-    EXPECT_EQ(status(f, 0, 0), c.uls) << c.s;
-    EXPECT_EQ(status(f, 0, 1), c.ulm) << c.s;
-    EXPECT_EQ(status(f, 0, 2), c.dls) << c.s;
-    EXPECT_EQ(status(f, 0, 3), c.dlm) << c.s;
+    reply(f, 2, Unit::Switch, std::string(">1/PACOS_") + c.s + "0203\r]");
+    EXPECT_EQ(status(f, Unit::Switch, 0), c.uls) << c.s;
+    EXPECT_EQ(status(f, Unit::Switch, 1), c.ulm) << c.s;
+    EXPECT_EQ(status(f, Unit::Switch, 2), c.dls) << c.s;
+    EXPECT_EQ(status(f, Unit::Switch, 3), c.dlm) << c.s;
   }
   // Redrawn in the switch column.
   EXPECT_EQ(screen_text(f, 7, 10, 1), "A");
 }
 
 TEST_F(Decoders, SwitchOperatingAddressesAndPortTexts) {
-  set_field_text(comm_field(f.p, 1, 0), "2");
-  set_field_text(comm_field(f.p, 2, 0), "3");
+  set_field_text(comm_field(f.p, Unit::A, 0), "2");
+  set_field_text(comm_field(f.p, Unit::B, 0), "3");
   // New addresses: taken when the second record agrees.
-  reply(f, 2, 0, ">1/PACOS_0F072A6121\r]");
-  reply(f, 2, 0, ">1/PACOS_0F072A6121\r]");
-  EXPECT_EQ(status(f, 0, 4), "7");
-  EXPECT_EQ(status(f, 0, 5), "42");
-  EXPECT_STREQ(comm_field(f.p, 1, 0).value, "7");
-  EXPECT_STREQ(comm_field(f.p, 2, 0).value, "42");
-  EXPECT_STREQ(comm_field(f.p, 1, 1).value, "19200");
-  EXPECT_STREQ(comm_field(f.p, 1, 2).value, "OD");
-  EXPECT_STREQ(comm_field(f.p, 2, 1).value, "2400 ");
-  EXPECT_STREQ(comm_field(f.p, 2, 2).value, "OD");
+  reply(f, 2, Unit::Switch, ">1/PACOS_0F072A6121\r]");
+  reply(f, 2, Unit::Switch, ">1/PACOS_0F072A6121\r]");
+  EXPECT_EQ(status(f, Unit::Switch, 4), "7");
+  EXPECT_EQ(status(f, Unit::Switch, 5), "42");
+  EXPECT_STREQ(comm_field(f.p, Unit::A, 0).value, "7");
+  EXPECT_STREQ(comm_field(f.p, Unit::B, 0).value, "42");
+  EXPECT_STREQ(comm_field(f.p, Unit::A, 1).value, "19200");
+  EXPECT_STREQ(comm_field(f.p, Unit::A, 2).value, "OD");
+  EXPECT_STREQ(comm_field(f.p, Unit::B, 1).value, "2400 ");
+  EXPECT_STREQ(comm_field(f.p, Unit::B, 2).value, "OD");
 
   // The address in use again: only marked shown.
-  status_field(f.p, 0, 4).shown = 0;
-  reply(f, 2, 0, ">1/PACOS_0F07C8\r]");
-  reply(f, 2, 0, ">1/PACOS_0F07C8\r]");
-  EXPECT_EQ(status_field(f.p, 0, 4).shown, 1);
-  EXPECT_STREQ(comm_field(f.p, 1, 0).value, "7");
-  EXPECT_EQ(status(f, 0, 5), "200");
-  EXPECT_STREQ(comm_field(f.p, 2, 0).value, "200");
+  status_field(f.p, Unit::Switch, 4).shown = 0;
+  reply(f, 2, Unit::Switch, ">1/PACOS_0F07C8\r]");
+  reply(f, 2, Unit::Switch, ">1/PACOS_0F07C8\r]");
+  EXPECT_EQ(status_field(f.p, Unit::Switch, 4).shown, 1);
+  EXPECT_STREQ(comm_field(f.p, Unit::A, 0).value, "7");
+  EXPECT_EQ(status(f, Unit::Switch, 5), "200");
+  EXPECT_STREQ(comm_field(f.p, Unit::B, 0).value, "200");
   // A six-character value and codes outside the tables leave the port texts.
-  EXPECT_STREQ(comm_field(f.p, 1, 1).value, "19200");
-  reply(f, 2, 0, ">1/PACOS_0F07C87352\r]");
-  EXPECT_STREQ(comm_field(f.p, 1, 1).value, "19200");
-  EXPECT_STREQ(comm_field(f.p, 1, 2).value, "OD");
-  EXPECT_STREQ(comm_field(f.p, 2, 1).value, "300  ");
-  EXPECT_STREQ(comm_field(f.p, 2, 2).value, "NO");
+  EXPECT_STREQ(comm_field(f.p, Unit::A, 1).value, "19200");
+  reply(f, 2, Unit::Switch, ">1/PACOS_0F07C87352\r]");
+  EXPECT_STREQ(comm_field(f.p, Unit::A, 1).value, "19200");
+  EXPECT_STREQ(comm_field(f.p, Unit::A, 2).value, "OD");
+  EXPECT_STREQ(comm_field(f.p, Unit::B, 1).value, "300  ");
+  EXPECT_STREQ(comm_field(f.p, Unit::B, 2).value, "NO");
 }
 
 // The switch unit's record of Unit A's address, record after record: what the comm/util
@@ -154,43 +154,43 @@ TEST_F(Decoders, SwitchOperatingTakesANewAddressOnlyWhenTwoRecordsInARowAgree) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LinkFixture g{true};
-    set_field_text(comm_field(g.p, 1, 0), "2");
-    set_field_text(status_field(g.p, 0, 4), "2");
-    set_field_text(comm_field(g.p, 2, 0), "3");
-    for (const char* pair : c.pairs) reply(g, 2, 0, std::string(">1/PACOS_0F") + pair + "036121\r]");
-    EXPECT_STREQ(comm_field(g.p, 1, 0).value, c.address);
-    EXPECT_EQ(status(g, 0, 4), c.address);
-    EXPECT_STREQ(comm_field(g.p, 2, 0).value, "3");
+    set_field_text(comm_field(g.p, Unit::A, 0), "2");
+    set_field_text(status_field(g.p, Unit::Switch, 4), "2");
+    set_field_text(comm_field(g.p, Unit::B, 0), "3");
+    for (const char* pair : c.pairs) reply(g, 2, Unit::Switch, std::string(">1/PACOS_0F") + pair + "036121\r]");
+    EXPECT_STREQ(comm_field(g.p, Unit::A, 0).value, c.address);
+    EXPECT_EQ(status(g, Unit::Switch, 4), c.address);
+    EXPECT_STREQ(comm_field(g.p, Unit::B, 0).value, "3");
   }
 }
 
 // Unit A's own address reply names the address in use: a change that one record reported
 // is forgotten, so the next such record counts as the first again.
 TEST_F(Decoders, AddressReplyOfTheUnitCancelsAWaitingChange) {
-  set_field_text(comm_field(f.p, 1, 0), "2");
-  reply(f, 2, 0, ">1/PACOS_0F0503\r]");
-  reply(f, 35, 1, ">2/AS_2\r]");
-  reply(f, 2, 0, ">1/PACOS_0F0503\r]");
-  EXPECT_STREQ(comm_field(f.p, 1, 0).value, "2");
-  reply(f, 2, 0, ">1/PACOS_0F0503\r]");
-  EXPECT_STREQ(comm_field(f.p, 1, 0).value, "5");
+  set_field_text(comm_field(f.p, Unit::A, 0), "2");
+  reply(f, 2, Unit::Switch, ">1/PACOS_0F0503\r]");
+  reply(f, 35, Unit::A, ">2/AS_2\r]");
+  reply(f, 2, Unit::Switch, ">1/PACOS_0F0503\r]");
+  EXPECT_STREQ(comm_field(f.p, Unit::A, 0).value, "2");
+  reply(f, 2, Unit::Switch, ">1/PACOS_0F0503\r]");
+  EXPECT_STREQ(comm_field(f.p, Unit::A, 0).value, "5");
 }
 
 TEST_F(Decoders, SwitchOperatingShortOrErrorValueChangesOnlyWhatIsThere) {
-  const std::string before = status(f, 0, 4);
-  decode(f, 2, 0, ">1/PACOS_0F0\r]");
-  EXPECT_EQ(status(f, 0, 0), "A");
-  EXPECT_EQ(status(f, 0, 4), before);
-  decode(f, 2, 0, ">1/PACOS_?2\r]");
-  EXPECT_EQ(status(f, 0, 0), "A");
+  const std::string before = status(f, Unit::Switch, 4);
+  decode(f, 2, Unit::Switch, ">1/PACOS_0F0\r]");
+  EXPECT_EQ(status(f, Unit::Switch, 0), "A");
+  EXPECT_EQ(status(f, Unit::Switch, 4), before);
+  decode(f, 2, Unit::Switch, ">1/PACOS_?2\r]");
+  EXPECT_EQ(status(f, Unit::Switch, 0), "A");
   EXPECT_EQ(f.p.link.key_lock, 0);
 }
 
 TEST_F(Decoders, SnapshotAfterIdentificationReloadsTheEditCopy) {
-  f.p.screens.sel_unit = 0;
+  f.p.screens.sel_unit = Unit::Switch;
   f.p.screens.sel_entry = 0;
-  reply(f, 1, 0, kSwitchId);
-  reply(f, 2, 0, ">1/PACOS_0F0203\r]");
+  reply(f, 1, Unit::Switch, kSwitchId);
+  reply(f, 2, Unit::Switch, ">1/PACOS_0F0203\r]");
   EXPECT_EQ(f.p.link.snapshot_pending, 0);
   EXPECT_STREQ(f.p.commands.edit_buffer, "A");
 }
@@ -205,27 +205,27 @@ TEST_F(Decoders, SwitchMonitorVoltages) {
       {"FFFFFFFF", {"17.5", "17.5", "9.9", "54.3"}},
   };
   for (const Case& c : cases) {
-    reply(f, 3, 0, std::string(">1/PACMS_") + c.value + "\r]");
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(status(f, 0, 6 + i), c.v[i]) << c.value << " " << i;
+    reply(f, 3, Unit::Switch, std::string(">1/PACMS_") + c.value + "\r]");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(status(f, Unit::Switch, 6 + i), c.v[i]) << c.value << " " << i;
   }
   EXPECT_EQ(screen_text(f, 17, 10, 6), "17.5 V");
 }
 
 TEST_F(Decoders, TransceiverIdentification) {
-  decode(f, 5, 1, ">2/ET_TRX-4400 SW_2.0\r]");
-  EXPECT_STREQ(f.p.screens.unit_id_text[1], "TRX-4400 SW_2.0");
+  decode(f, 5, Unit::A, ">2/ET_TRX-4400 SW_2.0\r]");
+  EXPECT_STREQ(f.p.screens.unit_id_text[Unit::A], "TRX-4400 SW_2.0");
   EXPECT_EQ(screen_text(f, 2, 37, 17), "TRX-4400 SW_2.0  ");
-  EXPECT_EQ(f.p.link.no_comm[1], 0);
+  EXPECT_EQ(f.p.link.no_comm[Unit::A], 0);
   EXPECT_EQ(f.p.link.snapshot_pending, 1);
   f.p.link.snapshot_pending = 0;
-  decode(f, 9, 2, ">3/ET_TRX-4400 SW_1.6 EXTENDED BUILD\r]");
-  EXPECT_STREQ(f.p.screens.unit_id_text[2], "TRX-4400 SW_1.6 E");
-  EXPECT_EQ(f.p.link.no_comm[2], 0);
+  decode(f, 9, Unit::B, ">3/ET_TRX-4400 SW_1.6 EXTENDED BUILD\r]");
+  EXPECT_STREQ(f.p.screens.unit_id_text[Unit::B], "TRX-4400 SW_1.6 E");
+  EXPECT_EQ(f.p.link.no_comm[Unit::B], 0);
   EXPECT_EQ(f.p.link.snapshot_pending, 0);
   // Thirteen characters or an error reply: ignored.
-  decode(f, 9, 2, ">3/ET_TRX-44]");
-  decode(f, 9, 2, ">3/ET_?5 NOT HERE AT ALL\r]");
-  EXPECT_STREQ(f.p.screens.unit_id_text[2], "TRX-4400 SW_1.6 E");
+  decode(f, 9, Unit::B, ">3/ET_TRX-44]");
+  decode(f, 9, Unit::B, ">3/ET_?5 NOT HERE AT ALL\r]");
+  EXPECT_STREQ(f.p.screens.unit_id_text[Unit::B], "TRX-4400 SW_1.6 E");
 }
 
 // The first identification after "No Communication" is taken for its form alone; a different
@@ -246,42 +246,42 @@ TEST_F(Decoders, ADifferentIdentificationIsTakenWhenTwoRepliesInARowAgree) {
   };
   for (const Step& s : steps) {
     if (*s.reply == '\0') {
-      forget_identification(f.p, kUnitA);
-      std::strcpy(f.p.screens.unit_id_text[1], "No Communication ");
+      forget_identification(f.p, Unit::A);
+      std::strcpy(f.p.screens.unit_id_text[Unit::A], "No Communication ");
     } else {
-      reply(f, 5, 1, s.reply);
+      reply(f, 5, Unit::A, s.reply);
     }
-    EXPECT_STREQ(f.p.screens.unit_id_text[1], s.shown) << s.reply;
-    EXPECT_EQ(identification_unconfirmed(f.p, kUnitA), std::string(s.reply).find(s.shown) == std::string::npos && *s.reply != '\0') << s.reply;
+    EXPECT_STREQ(f.p.screens.unit_id_text[Unit::A], s.shown) << s.reply;
+    EXPECT_EQ(identification_unconfirmed(f.p, Unit::A), std::string(s.reply).find(s.shown) == std::string::npos && *s.reply != '\0') << s.reply;
   }
 }
 
 // The switch unit's reply carries three identifications; each is weighed on its own.
 TEST_F(Decoders, SwitchIdentificationWeighsEachUnitOnItsOwn) {
-  reply(f, 1, 0, kSwitchId);
-  reply(f, 1, 0, ">1/ET_\r- SWU-880 SW_1.5\rA = TRX-4400 SW_2.0\rB = TRX-4400 SW_2.1\r]");
-  EXPECT_STREQ(f.p.screens.unit_id_text[0], "SWU-880 SW_1.4");
-  EXPECT_STREQ(f.p.screens.unit_id_text[1], "TRX-4400 SW_2.0");
-  EXPECT_STREQ(f.p.screens.unit_id_text[2], "TRX-4400 SW_2.0");
-  EXPECT_TRUE(identification_unconfirmed(f.p, kSwitchUnit));
-  EXPECT_FALSE(identification_unconfirmed(f.p, kUnitA));
-  EXPECT_TRUE(identification_unconfirmed(f.p, kUnitB));
-  reply(f, 9, 2, ">3/ET_TRX-4400 SW_2.1\r]");
-  EXPECT_STREQ(f.p.screens.unit_id_text[2], "TRX-4400 SW_2.1");
-  EXPECT_STREQ(f.p.screens.unit_id_text[0], "SWU-880 SW_1.4");
+  reply(f, 1, Unit::Switch, kSwitchId);
+  reply(f, 1, Unit::Switch, ">1/ET_\r- SWU-880 SW_1.5\rA = TRX-4400 SW_2.0\rB = TRX-4400 SW_2.1\r]");
+  EXPECT_STREQ(f.p.screens.unit_id_text[Unit::Switch], "SWU-880 SW_1.4");
+  EXPECT_STREQ(f.p.screens.unit_id_text[Unit::A], "TRX-4400 SW_2.0");
+  EXPECT_STREQ(f.p.screens.unit_id_text[Unit::B], "TRX-4400 SW_2.0");
+  EXPECT_TRUE(identification_unconfirmed(f.p, Unit::Switch));
+  EXPECT_FALSE(identification_unconfirmed(f.p, Unit::A));
+  EXPECT_TRUE(identification_unconfirmed(f.p, Unit::B));
+  reply(f, 9, Unit::B, ">3/ET_TRX-4400 SW_2.1\r]");
+  EXPECT_STREQ(f.p.screens.unit_id_text[Unit::B], "TRX-4400 SW_2.1");
+  EXPECT_STREQ(f.p.screens.unit_id_text[Unit::Switch], "SWU-880 SW_1.4");
 }
 
 TEST_F(Decoders, TransceiverOperatingExample) {
-  reply(f, 5, 1, ">2/ET_TRX-4400 SW_2.0\r]");
-  reply(f, 6, 1, ">2/PACOS_181F0F6E7D1942\r]");
-  EXPECT_EQ(status(f, 1, 0), "6175.0");
-  EXPECT_EQ(status(f, 1, 3), "3950.0");
-  EXPECT_EQ(status(f, 1, 2), "12.5");
-  EXPECT_EQ(status(f, 1, 4), "3.0");
-  EXPECT_EQ(status(f, 1, 1), "ON");
-  EXPECT_EQ(status(f, 1, 5), "1");
+  reply(f, 5, Unit::A, ">2/ET_TRX-4400 SW_2.0\r]");
+  reply(f, 6, Unit::A, ">2/PACOS_181F0F6E7D1942\r]");
+  EXPECT_EQ(status(f, Unit::A, 0), "6175.0");
+  EXPECT_EQ(status(f, Unit::A, 3), "3950.0");
+  EXPECT_EQ(status(f, Unit::A, 2), "12.5");
+  EXPECT_EQ(status(f, Unit::A, 4), "3.0");
+  EXPECT_EQ(status(f, Unit::A, 1), "ON");
+  EXPECT_EQ(status(f, Unit::A, 5), "1");
   EXPECT_EQ(screen_text(f, 7, 35, 6), "6175.0");
-  EXPECT_EQ(status(f, 2, 0), "XXXXX.X");  // Unit B untouched
+  EXPECT_EQ(status(f, Unit::B, 0), "XXXXX.X");  // Unit B untouched
 }
 
 TEST_F(Decoders, FrequencyStepFollowsEitherIdentification) {
@@ -300,11 +300,11 @@ TEST_F(Decoders, FrequencyStepFollowsEitherIdentification) {
       {"TRX-4400 SW_12.0", "TRX-4400", "250.0"},
   };
   for (const Case& c : cases) {
-    f.p.link.identification[1] = c.id_a;
-    f.p.link.identification[2] = c.id_b;
-    reply(f, 10, 2, ">3/PACOS_00640064FFFF88\r]");
-    EXPECT_EQ(status(f, 2, 0), c.shown) << c.id_a << " / " << c.id_b;
-    EXPECT_EQ(status(f, 2, 3), c.shown);
+    f.p.link.identification[Unit::A] = c.id_a;
+    f.p.link.identification[Unit::B] = c.id_b;
+    reply(f, 10, Unit::B, ">3/PACOS_00640064FFFF88\r]");
+    EXPECT_EQ(status(f, Unit::B, 0), c.shown) << c.id_a << " / " << c.id_b;
+    EXPECT_EQ(status(f, Unit::B, 3), c.shown);
   }
 }
 
@@ -325,28 +325,28 @@ TEST_F(Decoders, TransceiverOperatingDigitsAndNotAvailable) {
       {"00010000010210", "2.5", "0.1", "0.5", "OFF", "NONE"},
   };
   for (const Case& c : cases) {
-    decode(f, 6, 1, std::string(">2/PACOS_") + c.value + "\r]");
-    EXPECT_EQ(status(f, 1, 0), c.ucf) << c.value;
-    EXPECT_EQ(status(f, 1, 2), c.uca) << c.value;
-    EXPECT_EQ(status(f, 1, 4), c.dca) << c.value;
-    EXPECT_EQ(status(f, 1, 1), c.rf) << c.value;
-    EXPECT_EQ(status(f, 1, 5), c.sel) << c.value;
+    decode(f, 6, Unit::A, std::string(">2/PACOS_") + c.value + "\r]");
+    EXPECT_EQ(status(f, Unit::A, 0), c.ucf) << c.value;
+    EXPECT_EQ(status(f, Unit::A, 2), c.uca) << c.value;
+    EXPECT_EQ(status(f, Unit::A, 4), c.dca) << c.value;
+    EXPECT_EQ(status(f, Unit::A, 1), c.rf) << c.value;
+    EXPECT_EQ(status(f, Unit::A, 5), c.sel) << c.value;
   }
   // N/A and back: the whole text is compared.
-  decode(f, 6, 1, ">2/PACOS_FFFF0000FFFFC8\r]");
-  decode(f, 6, 1, ">2/PACOS_0001000001FE68\r]");
-  EXPECT_EQ(status(f, 1, 0), "2.5");
-  EXPECT_EQ(status(f, 1, 1), "ON");
-  EXPECT_EQ(status(f, 1, 5), "3");
-  decode(f, 6, 1, ">2/PACOS_0001000001FE98\r]");
-  EXPECT_EQ(status(f, 1, 1), "N/A");
+  decode(f, 6, Unit::A, ">2/PACOS_FFFF0000FFFFC8\r]");
+  decode(f, 6, Unit::A, ">2/PACOS_0001000001FE68\r]");
+  EXPECT_EQ(status(f, Unit::A, 0), "2.5");
+  EXPECT_EQ(status(f, Unit::A, 1), "ON");
+  EXPECT_EQ(status(f, Unit::A, 5), "3");
+  decode(f, 6, Unit::A, ">2/PACOS_0001000001FE98\r]");
+  EXPECT_EQ(status(f, Unit::A, 1), "N/A");
 }
 
 TEST_F(Decoders, ShortOperatingValueLeavesTheRest) {
-  decode(f, 6, 1, ">2/PACOS_0064\r]");
-  EXPECT_EQ(status(f, 1, 0), "250.0");
-  EXPECT_EQ(status(f, 1, 3), "XXXXX.X");
-  EXPECT_EQ(status(f, 1, 5), "XXXX");
+  decode(f, 6, Unit::A, ">2/PACOS_0064\r]");
+  EXPECT_EQ(status(f, Unit::A, 0), "250.0");
+  EXPECT_EQ(status(f, Unit::A, 3), "XXXXX.X");
+  EXPECT_EQ(status(f, Unit::A, 5), "XXXX");
 }
 
 TEST(Dca, HalfDecibelSteps) {
@@ -368,17 +368,17 @@ TEST_F(Decoders, TransceiverMonitorValues) {
       {"3C3C3C1A1A1A1A1A", {"10", "10", "10", "1.2", "1.2", "2.4", "2.4", "1.2"}},
   };
   for (const Case& c : cases) {
-    reply(f, 11, 2, std::string(">3/PACMS_") + c.value + "\r]");
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(status(f, 2, 6 + i), c.v[i]) << c.value << " " << i;
+    reply(f, 11, Unit::B, std::string(">3/PACMS_") + c.value + "\r]");
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(status(f, Unit::B, 6 + i), c.v[i]) << c.value << " " << i;
   }
   EXPECT_EQ(screen_text(f, 17, 61, 4), "10 C");
 }
 
 TEST(DecodersSingle, ValuesGoToUnitA) {
   LinkFixture f(false);
-  reply(f, 7, 1, ">1/PACMS_3C3C3C1A1A1A1A1A\r]");
-  EXPECT_EQ(status(f, 1, 6), "10");
-  EXPECT_EQ(status(f, 2, 6), "+XX");
+  reply(f, 7, Unit::A, ">1/PACMS_3C3C3C1A1A1A1A1A\r]");
+  EXPECT_EQ(status(f, Unit::A, 6), "10");
+  EXPECT_EQ(status(f, Unit::B, 6), "+XX");
 }
 
 }  // namespace

@@ -19,12 +19,12 @@ TEST(Dispatch, CodesWithoutDecoderOnlyUnlockAndEmpty) {
   for (int code : codes) {
     LinkFixture f;
     std::strcpy(f.p.link.tx_buffer, "<1/XX_\r");
-    reply(f, code, 1, ">2/PACOS_181F0F6E7D1942\r]");
+    reply(f, code, Unit::A, ">2/PACOS_181F0F6E7D1942\r]");
     EXPECT_EQ(f.p.link.key_lock, 0) << code;
     EXPECT_EQ(f.p.core.reply_buffer[0], '\0') << code;
     EXPECT_EQ(f.p.core.reply_write_pos, 0u) << code;
     EXPECT_EQ(f.p.link.tx_buffer[0], '\0') << code;
-    EXPECT_EQ(status(f, 1, 0), "XXXXX.X") << code;
+    EXPECT_EQ(status(f, Unit::A, 0), "XXXXX.X") << code;
   }
 }
 
@@ -39,8 +39,8 @@ TEST(Dispatch, TerminalAndEditBranchesDoNotDecode) {
     f.p.screens.current_screen = screen_of_code(c.screen);
     f.p.commands.field_edit_active = c.editing;
     std::strcpy(f.p.link.tx_buffer, "<2/RF_ON\r");
-    reply(f, 6, 1, ">2/PACOS_181F0F6E7D1942\r]");
-    EXPECT_EQ(status(f, 1, 0), "XXXXX.X");
+    reply(f, 6, Unit::A, ">2/PACOS_181F0F6E7D1942\r]");
+    EXPECT_EQ(status(f, Unit::A, 0), "XXXXX.X");
     EXPECT_EQ(f.p.link.key_lock, 1) << c.screen;  // only a poll reply unlocks
     EXPECT_EQ(f.p.core.reply_buffer[0], '\0');
     EXPECT_EQ(f.p.core.reply_write_pos, 0u);
@@ -55,10 +55,10 @@ TEST(Dispatch, FullReplyBufferFitsTheDecodeCopy) {
   std::memcpy(f.p.core.reply_buffer, big.data(), big.size());
   f.p.core.reply_buffer[big.size()] = '\0';
   f.p.link.last_command_code = 5;
-  f.p.core.polled_unit = 1;
+  f.p.core.polled_unit = Unit::A;
   decode_poll_reply(f.p);  // not in the equipment's form: past the check
-  EXPECT_EQ(std::string(f.p.screens.unit_id_text[1]), std::string(17, 'Q'));
-  EXPECT_EQ(f.p.link.no_comm[1], 0);
+  EXPECT_EQ(std::string(f.p.screens.unit_id_text[Unit::A]), std::string(17, 'Q'));
+  EXPECT_EQ(f.p.link.no_comm[Unit::A], 0);
 }
 
 }  // namespace

@@ -30,16 +30,16 @@ std::string file_text(const char* name) {
 TEST(Faults, SwitchFaultLoggedOnceThenOkStarThenOk) {
   LinkFixture f;
   const std::string fault = ">1/PACFS_A\x08\x08\x08\r]";
-  decode(f, 4, 0, fault);
+  decode(f, 4, Unit::Switch, fault);
   // One reply only makes the fault wait for the next.
-  EXPECT_EQ(status(f, 0, 10), "XXX");
+  EXPECT_EQ(status(f, Unit::Switch, 10), "XXX");
   EXPECT_TRUE(f.p.screens.fault_log.records.empty());
   f.platform.run_to(2'000'000);  // 10:00:02
-  decode(f, 4, 0, fault);
-  EXPECT_EQ(status(f, 0, 10), "FLT");
-  EXPECT_EQ(status(f, 0, 11), "OK ");
-  EXPECT_EQ(status(f, 0, 12), "OK ");
-  EXPECT_EQ(status_field(f.p, 0, 10).fault_latched, 1);
+  decode(f, 4, Unit::Switch, fault);
+  EXPECT_EQ(status(f, Unit::Switch, 10), "FLT");
+  EXPECT_EQ(status(f, Unit::Switch, 11), "OK ");
+  EXPECT_EQ(status(f, Unit::Switch, 12), "OK ");
+  EXPECT_EQ(status_field(f.p, Unit::Switch, 10).fault_latched, 1);
   ASSERT_EQ(f.p.screens.fault_log.records.size(), 1u);
   const FaultRecord& r = f.p.screens.fault_log.records.front();
   EXPECT_STREQ(r.equipment, "SWU");
@@ -50,38 +50,38 @@ TEST(Faults, SwitchFaultLoggedOnceThenOkStarThenOk) {
   // Redrawn in the alarm colour.
   EXPECT_EQ(f.platform.console().cell(7, 23).ch, 'F');
 
-  decode(f, 4, 0, fault);
+  decode(f, 4, Unit::Switch, fault);
   EXPECT_EQ(f.p.screens.fault_log.records.size(), 1u);
-  EXPECT_EQ(status_field(f.p, 0, 10).shown, 1);
+  EXPECT_EQ(status_field(f.p, Unit::Switch, 10).shown, 1);
 
   // Gone: likewise taken from the second reply.
-  decode(f, 4, 0, ">1/PACFS_" + all_clear(4) + "\r]");
-  EXPECT_EQ(status(f, 0, 10), "FLT");
-  decode(f, 4, 0, ">1/PACFS_" + all_clear(4) + "\r]");
-  EXPECT_EQ(status(f, 0, 10), "OK*");
-  decode(f, 4, 0, ">1/PACFS_" + all_clear(4) + "\r]");
-  EXPECT_EQ(status(f, 0, 10), "OK*");
+  decode(f, 4, Unit::Switch, ">1/PACFS_" + all_clear(4) + "\r]");
+  EXPECT_EQ(status(f, Unit::Switch, 10), "FLT");
+  decode(f, 4, Unit::Switch, ">1/PACFS_" + all_clear(4) + "\r]");
+  EXPECT_EQ(status(f, Unit::Switch, 10), "OK*");
+  decode(f, 4, Unit::Switch, ">1/PACFS_" + all_clear(4) + "\r]");
+  EXPECT_EQ(status(f, Unit::Switch, 10), "OK*");
   clear_fault_marks(f.p);
-  decode(f, 4, 0, ">1/PACFS_" + all_clear(4) + "\r]");
-  EXPECT_EQ(status(f, 0, 10), "OK ");
+  decode(f, 4, Unit::Switch, ">1/PACFS_" + all_clear(4) + "\r]");
+  EXPECT_EQ(status(f, Unit::Switch, 10), "OK ");
 
   // Back to the fault: a new record.
-  decode(f, 4, 0, fault);
-  decode(f, 4, 0, fault);
+  decode(f, 4, Unit::Switch, fault);
+  decode(f, 4, Unit::Switch, fault);
   EXPECT_EQ(f.p.screens.fault_log.records.size(), 2u);
 }
 
 TEST(Faults, NotAvailableBitWinsOverTheFaultBit) {
   LinkFixture f;
   // Character 1: N/A bit 64 and fault bit 4 (HPA), plus bit 8.
-  decode(f, 8, 1, std::string(">2/PACFS_\x08") + char(64 | 8 | 4) + "\x08\x08\x08\r]");
-  EXPECT_EQ(status(f, 1, 19), "N/A");
+  decode(f, 8, Unit::A, std::string(">2/PACFS_\x08") + char(64 | 8 | 4) + "\x08\x08\x08\r]");
+  EXPECT_EQ(status(f, Unit::A, 19), "N/A");
   EXPECT_TRUE(f.p.screens.fault_log.records.empty());
   // A clear report keeps N/A; only a fault replaces it.
-  decode(f, 8, 1, ">2/PACFS_" + all_clear(5) + "\r]");
-  EXPECT_EQ(status(f, 1, 19), "N/A");
-  for (int i = 0; i < 2; ++i) decode(f, 8, 1, std::string(">2/PACFS_\x08") + char(8 | 4) + "\x08\x08\x08\r]");
-  EXPECT_EQ(status(f, 1, 19), "FLT");
+  decode(f, 8, Unit::A, ">2/PACFS_" + all_clear(5) + "\r]");
+  EXPECT_EQ(status(f, Unit::A, 19), "N/A");
+  for (int i = 0; i < 2; ++i) decode(f, 8, Unit::A, std::string(">2/PACFS_\x08") + char(8 | 4) + "\x08\x08\x08\r]");
+  EXPECT_EQ(status(f, Unit::A, 19), "FLT");
   EXPECT_EQ(f.p.screens.fault_log.records.size(), 1u);
 }
 
@@ -113,17 +113,17 @@ TEST(Faults, EveryTransceiverRowOfUnitB) {
     LinkFixture f;
     std::string value = all_clear(5);
     value[static_cast<std::size_t>(row.position)] = static_cast<char>(8 | row.fault_bit);
-    for (int i = 0; i < 2; ++i) reply(f, 12, 2, ">3/PACFS_" + value + "\r]");
+    for (int i = 0; i < 2; ++i) reply(f, 12, Unit::B, ">3/PACFS_" + value + "\r]");
     for (int e = kUnitFaultEntries.first; e <= kUnitFaultEntries.last; ++e)
-      EXPECT_EQ(status(f, 2, e), e == row.entry ? "FLT" : "OK ") << row.text << " entry " << e;
-    EXPECT_EQ(status(f, 1, row.entry), "XXX");
+      EXPECT_EQ(status(f, Unit::B, e), e == row.entry ? "FLT" : "OK ") << row.text << " entry " << e;
+    EXPECT_EQ(status(f, Unit::A, row.entry), "XXX");
     ASSERT_EQ(f.p.screens.fault_log.records.size(), 1u) << row.text;
     EXPECT_STREQ(f.p.screens.fault_log.records.front().equipment, "Unit B");
     EXPECT_STREQ(f.p.screens.fault_log.records.front().fault_text, row.text);
     if (row.na_bit) {
       value[static_cast<std::size_t>(row.position)] = static_cast<char>(8 | row.na_bit);
-      for (int i = 0; i < 2; ++i) reply(f, 12, 2, ">3/PACFS_" + value + "\r]");
-      EXPECT_EQ(status(f, 2, row.entry), "N/A") << row.text;
+      for (int i = 0; i < 2; ++i) reply(f, 12, Unit::B, ">3/PACFS_" + value + "\r]");
+      EXPECT_EQ(status(f, Unit::B, row.entry), "N/A") << row.text;
     }
   }
 }
@@ -145,9 +145,9 @@ TEST(Faults, EverySwitchRow) {
     LinkFixture f;
     std::string value = all_clear(4);
     value[static_cast<std::size_t>(row.position)] = static_cast<char>(8 | row.fault_bit);
-    for (int i = 0; i < 2; ++i) reply(f, 4, 0, ">1/PACFS_" + value + "\r]");
+    for (int i = 0; i < 2; ++i) reply(f, 4, Unit::Switch, ">1/PACFS_" + value + "\r]");
     for (int e = kSwitchFaultEntries.first; e <= kSwitchFaultEntries.last; ++e)
-      EXPECT_EQ(status(f, 0, e), e == row.entry ? "FLT" : "OK ") << row.text << " entry " << e;
+      EXPECT_EQ(status(f, Unit::Switch, e), e == row.entry ? "FLT" : "OK ") << row.text << " entry " << e;
     ASSERT_EQ(f.p.screens.fault_log.records.size(), 1u);
     EXPECT_STREQ(f.p.screens.fault_log.records.front().fault_text, row.text);
   }
@@ -185,9 +185,9 @@ TEST(Faults, ANewFaultIsTakenFromTwoRepliesInARow) {
     for (const char* r = c.replies; *r; ++r, ++second) {
       f.platform.run_to(second * int64_t{1'000'000});
       const char first = *r == 'a' ? '\x09' : *r == 'b' ? '\x0A' : *r == 'g' ? 'x' : '\x08';
-      reply(f, 4, 0, std::string(">1/PACFS_") + first + "\x08\x08\x08\r]");
+      reply(f, 4, Unit::Switch, std::string(">1/PACFS_") + first + "\x08\x08\x08\r]");
     }
-    EXPECT_EQ(status(f, 0, 10), c.xva);
+    EXPECT_EQ(status(f, Unit::Switch, 10), c.xva);
     std::vector<std::string> records;
     for (const FaultRecord& r : f.p.screens.fault_log.records)
       records.push_back(std::string(r.time) + " " + std::string(r.fault_text).substr(0, 3));
@@ -222,9 +222,9 @@ TEST(Faults, StateMachine) {
   };
   for (const Case& c : cases) {
     LinkFixture f;
-    f.p.core.polled_unit = 1;
+    f.p.core.polled_unit = Unit::A;
     f.p.link.last_command_code = 8;
-    FieldDesc& fd = status_field(f.p, 1, 20);
+    FieldDesc& fd = status_field(f.p, Unit::A, 20);
     set_field_text(fd, c.text);
     fd.fault_latched = c.latched;
     fd.shown = 7;
@@ -242,18 +242,18 @@ TEST(Faults, StateMachine) {
 
 TEST(Faults, ErrorAndShortRepliesTouchOnlyWhatIsThere) {
   LinkFixture f;
-  decode(f, 8, 1, ">2/PACFS_?5\r]");
+  decode(f, 8, Unit::A, ">2/PACFS_?5\r]");
   for (int e = kUnitFaultEntries.first; e <= kUnitFaultEntries.last; ++e) {
-    EXPECT_EQ(status(f, 1, e), "XXX");
+    EXPECT_EQ(status(f, Unit::A, e), "XXX");
   }
   // Two characters and the frame's end: the CR and ']' count as fault characters (the
   // value is not cut), nothing after them is read.
-  decode(f, 8, 1, ">2/PACFS_\x08\x08");
+  decode(f, 8, Unit::A, ">2/PACFS_\x08\x08");
   const int first_unread = kUnitFaultEntries.first + 6;  // two characters of three flags each
-  for (int e = kUnitFaultEntries.first; e < first_unread; ++e) EXPECT_EQ(status(f, 1, e), "OK ") << e;
-  for (int e = first_unread; e <= kUnitFaultEntries.last; ++e) EXPECT_EQ(status(f, 1, e), "XXX") << e;
-  decode(f, 8, 1, ">2/PACFS_");
-  EXPECT_EQ(status(f, 1, 20), "XXX");
+  for (int e = kUnitFaultEntries.first; e < first_unread; ++e) EXPECT_EQ(status(f, Unit::A, e), "OK ") << e;
+  for (int e = first_unread; e <= kUnitFaultEntries.last; ++e) EXPECT_EQ(status(f, Unit::A, e), "XXX") << e;
+  decode(f, 8, Unit::A, ">2/PACFS_");
+  EXPECT_EQ(status(f, Unit::A, 20), "XXX");
   EXPECT_TRUE(f.p.screens.fault_log.records.empty());
 }
 

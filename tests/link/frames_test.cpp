@@ -18,15 +18,15 @@ namespace {
 using test::LinkFixture;
 
 void set_addresses(Program& p, const char* sw, const char* a, const char* b) {
-  set_field_text(comm_field(p, 0, 0), sw);
-  set_field_text(comm_field(p, 1, 0), a);
-  set_field_text(comm_field(p, 2, 0), b);
+  set_field_text(comm_field(p, Unit::Switch, 0), sw);
+  set_field_text(comm_field(p, Unit::A, 0), a);
+  set_field_text(comm_field(p, Unit::B, 0), b);
 }
 
 TEST(Frames, PollFrameBytes) {
   LinkFixture f;
   set_addresses(f.p, "1", "12", "3");
-  send_command(f.p, 1, "PACFS_", false);
+  send_command(f.p, Unit::A, "PACFS_", false);
   ASSERT_EQ(f.platform.frames().size(), 1u);
   const std::string expected = "\x3C\x31\x32\x2F\x50\x41\x43\x46\x53\x5F\x0D";
   EXPECT_EQ(f.platform.frames()[0], expected);
@@ -80,7 +80,7 @@ TEST(Frames, TransmissionStepsInOrderAndIdlesWhileSending) {
     const int64_t start = f.platform.elapsed_us();
     peer.sends.push_back({start + 3 * byte_us, 'M'});  // comes back while the frame goes out
     f.platform.idles = 0;
-    send_command(f.p, 0, "ET_", true);
+    send_command(f.p, Unit::Switch, "ET_", true);
     const int64_t sent = f.platform.elapsed_us();
 
     ASSERT_EQ(f.platform.frames(), std::vector<std::string>{"<5/ET_\r"});
@@ -123,7 +123,7 @@ TEST(Frames, StrayBytesCollectedBeforeAFrameAreNotGluedToItsReply) {
   set_addresses(f.p, "1", "2", "3");
   std::strcpy(f.p.core.reply_buffer, "A-?");
   f.p.core.reply_write_pos = 3;
-  send_command(f.p, 0, "ET_", true);
+  send_command(f.p, Unit::Switch, "ET_", true);
   EXPECT_STREQ(f.p.core.reply_buffer, "");
   EXPECT_EQ(f.p.core.reply_write_pos, 0u);
 }
@@ -177,8 +177,8 @@ TEST(Frames, AddressChoiceWhileEditingTheAddressEntry) {
     f.p.commands.field_edit_active = c.editing;
     f.p.screens.current_screen = screen_of_code(c.screen);
     f.p.screens.sel_entry = c.sel_entry;
-    f.p.screens.sel_unit = c.sel_unit;
-    begin_frame(f.p, c.unit);
+    f.p.screens.sel_unit = unit_no(c.sel_unit);
+    begin_frame(f.p, unit_no(c.unit));
     EXPECT_EQ(std::string(f.p.link.tx_buffer), std::string("<") + c.address + "/")
         << "redundant " << c.redundant << " unit " << c.unit << " sel_unit " << c.sel_unit
         << " screen " << c.screen << " entry " << c.sel_entry;
@@ -188,7 +188,7 @@ TEST(Frames, AddressChoiceWhileEditingTheAddressEntry) {
 TEST(Frames, OverlongFrameTextStaysInsideTheBuffer) {
   LinkFixture f;
   set_addresses(f.p, "1", "2", "3");
-  begin_frame(f.p, 0);
+  begin_frame(f.p, Unit::Switch);
   append_frame_text(f.p, std::string(500, 'Z'));
   EXPECT_EQ(std::strlen(f.p.link.tx_buffer), kTxBufferSize - 1);
 }

@@ -32,7 +32,7 @@ void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 std::vector<std::string> picture(LinkFixture& f) {
   std::vector<std::string> v;
   for (const FieldDesc& d : f.p.screens.status_fields) v.emplace_back(d.value);
-  for (int u = 0; u <= 2; ++u) v.emplace_back(comm_field(f.p, u, 0).value);
+  for (Unit u : kUnits) v.emplace_back(comm_field(f.p, u, 0).value);
   for (const auto& id : f.p.screens.unit_id_text) v.emplace_back(id);
   v.push_back(std::to_string(f.p.screens.fault_log.records.size()));
   return v;
@@ -44,7 +44,7 @@ TEST_P(ReplyForms, OnlyAReplyInItsFormIsDecoded) {
   const FormCase& c = GetParam();
   LinkFixture f;
   const std::vector<std::string> before = picture(f);
-  reply(f, c.code, c.unit, c.reply);
+  reply(f, c.code, unit_no(c.unit), c.reply);
   EXPECT_EQ(picture(f) != before, c.decoded);
   // Decoded or not, the poll is answered: the keyboard is free and the buffers empty.
   EXPECT_EQ(f.p.link.key_lock, 0);

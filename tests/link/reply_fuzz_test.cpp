@@ -120,7 +120,7 @@ TEST(ReplyFuzz, RandomAndMutatedRepliesStayInBounds) {
   for (long i = 0; i < count; ++i) {
     Program& p = f.p;
     p.link.last_command_code = kCodes[rng() % std::size(kCodes)];
-    p.core.polled_unit = static_cast<uint8_t>(rng() % 3);
+    p.core.polled_unit = unit_no(static_cast<int>(rng() % 3));
     p.screens.current_screen =
         (rng() % 8 == 0) ? screen_of_code(1 + static_cast<int>(rng() % 6)) : Screen::Status;
     p.commands.field_edit_active = rng() % 16 == 0;

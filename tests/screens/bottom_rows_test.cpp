@@ -33,7 +33,7 @@ struct BottomRows : ScreenFixture {
     return false;
   }
   // Turns a fault flag to FLT as a fault reply does.
-  void fault(int unit, int entry) {
+  void fault(Unit unit, int entry) {
     set_field_text(status_field(p, unit, entry), "FLT");
     fault_now_standing(p, unit, entry);
   }
@@ -102,7 +102,7 @@ class AlarmLineText : public ::testing::TestWithParam<AlarmCase> {};
 TEST_P(AlarmLineText, ListsTheStandingFaultsNewestFirst) {
   const AlarmCase& c = GetParam();
   BottomRows fx(c.redundant);
-  for (auto [unit, entry] : c.faults) fx.fault(unit, entry);
+  for (auto [unit, entry] : c.faults) fx.fault(unit_no(unit), entry);
   draw_alarm_line(fx.p);
   EXPECT_EQ(fx.row(29), c.line);
   if (!c.line.empty()) {
@@ -127,17 +127,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AlarmLine, AFaultGoneButLatchedNoLongerStandsAndTheLineIsDrawnAgainWithEachPage) {
   BottomRows fx;
-  fx.fault(1, 19);
-  fx.fault(2, 20);
+  fx.fault(Unit::A, 19);
+  fx.fault(Unit::B, 20);
   draw_alarm_line(fx.p);
-  set_field_text(status_field(fx.p, 2, 20), "OK*");
+  set_field_text(status_field(fx.p, Unit::B, 20), "OK*");
   draw_alarm_line(fx.p);
   EXPECT_EQ(fx.row(29), "FAULT  UNIT A HPA");
   fx.con().clear_screen();
   fx.p.screens.current_screen = Screen::Preselect;
   build_preselect_screen(fx.p);
   EXPECT_EQ(fx.row(29), "FAULT  UNIT A HPA");
-  set_field_text(status_field(fx.p, 1, 19), "OK*");
+  set_field_text(status_field(fx.p, Unit::A, 19), "OK*");
   draw_alarm_line(fx.p);
   EXPECT_FALSE(fx.row_has_text(29));
 }

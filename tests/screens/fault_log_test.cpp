@@ -223,7 +223,7 @@ class AddFault : public ::testing::TestWithParam<AddCase> {};
 TEST_P(AddFault, RecordsDateTimeEquipmentAndTextAndSaves) {
   ScreenFixture fx;
   const AddCase& c = GetParam();
-  fx.p.core.polled_unit = static_cast<uint8_t>(c.polled_unit);
+  fx.p.core.polled_unit = unit_no(c.polled_unit);
   fx.p.link.last_command_code = c.command_code;
   add_fault(fx.p, c.entry);
   save_new_faults(fx.p);
@@ -248,7 +248,7 @@ TEST(AddFaultOrder, InsertsAfterTheSelectedRecord) {
   load_fault_log(fx.p);
   FaultLog& log = fx.p.screens.fault_log;
   log.fault_selected_entry = log.records.begin();  // record 1
-  fx.p.core.polled_unit = 1;
+  fx.p.core.polled_unit = Unit::A;
   fx.p.link.last_command_code = 8;
   add_fault(fx.p, 15);
   save_new_faults(fx.p);
@@ -280,7 +280,7 @@ ino_t inode_of(const char* name) {
 
 // Two faults of one reply of Unit A (uplink, downlink).
 void one_reply(Program& p) {
-  p.core.polled_unit = 1;
+  p.core.polled_unit = Unit::A;
   p.link.last_command_code = 8;
   add_fault(p, 15);
   add_fault(p, 16);

@@ -36,7 +36,7 @@ TEST(PreselectPage, RedundantLayout) {
     EXPECT_EQ(fx.con().pixel(x, 264), kStandardColours.frame_colour);
   }
   EXPECT_EQ(fx.con().pixel(100, 152), 0);  // the switch unit's panel stays empty
-  EXPECT_EQ(fx.p.screens.sel_unit, 1);
+  EXPECT_EQ(fx.p.screens.sel_unit, Unit::A);
   EXPECT_EQ(fx.con().cursor_row(), 6);
   EXPECT_EQ(fx.con().cursor_col(), 40);
 }
@@ -77,7 +77,7 @@ TEST(CommPage, RedundantLayout) {
   EXPECT_TRUE(mark_at(fx, 232, 239, 158));
   for (int x : {4, 211, 216, 421, 426, 635}) EXPECT_EQ(fx.con().pixel(x, 181), 9) << x;
   EXPECT_EQ(fx.p.screens.current_screen, Screen::CommUtil);
-  EXPECT_EQ(fx.p.screens.sel_unit, 0);
+  EXPECT_EQ(fx.p.screens.sel_unit, Unit::Switch);
   EXPECT_EQ(fx.con().cursor_row(), 6);
   EXPECT_EQ(fx.con().cursor_col(), 18);
 }
@@ -95,7 +95,7 @@ TEST(CommPage, SingleLayout) {
   EXPECT_EQ(fx.con().pixel(430, 181), 0);
   EXPECT_EQ(fx.con().pixel(300, 181), 9);
   EXPECT_FALSE(mark_at(fx, 40, 47, 110));
-  EXPECT_EQ(fx.p.screens.sel_unit, 1);
+  EXPECT_EQ(fx.p.screens.sel_unit, Unit::A);
   EXPECT_EQ(fx.con().cursor_row(), 6);
   EXPECT_EQ(fx.con().cursor_col(), 44);
 }

@@ -32,13 +32,13 @@ class StatusRefresh : public ::testing::TestWithParam<StatusCase> {};
 TEST_P(StatusRefresh, DrawsValueInItsColourWithItsSuffix) {
   ScreenFixture fx;
   const StatusCase& c = GetParam();
-  FieldDesc& f = status_field(fx.p, c.unit, c.entry);
+  FieldDesc& f = status_field(fx.p, unit_no(c.unit), c.entry);
   // Something longer stood there before: the blanks must clear what the value does not.
   fx.con().set_text_position(f.row, f.col);
   fx.con().write_text("#######");
   mark_all_shown(fx.p);
   update_field(f, c.value);
-  refresh_status_values(fx.p, c.unit);
+  refresh_status_values(fx.p, unit_no(c.unit));
   const std::string expected = c.cells;
   EXPECT_EQ(fx.text(f.row, f.col, static_cast<int>(expected.size())), expected);
   EXPECT_EQ(fx.colour(f.row, f.col), c.colour);
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StatusRefresh, ShorterFrequencyLeavesNoStaleCharacter) {
   ScreenFixture fx;
-  for (int unit : {1, 2}) {
+  for (Unit unit : {Unit::A, Unit::B}) {
     FieldDesc& f = status_field(fx.p, unit, 0);
     update_field(f, "14250.0");
     refresh_status_values(fx.p, unit);
@@ -82,10 +82,10 @@ TEST(StatusRefresh, ShorterFrequencyLeavesNoStaleCharacter) {
 
 TEST(StatusRefresh, NothingInvalidWritesNothingAndKeepsCursor) {
   ScreenFixture fx;
-  for (int unit = 0; unit <= 2; ++unit) refresh_status_values(fx.p, unit);
+  for (Unit unit : kUnits) refresh_status_values(fx.p, unit);
   fx.con().set_text_position(9, 37);
   const uint64_t before = fx.con().generation();
-  for (int unit = 0; unit <= 2; ++unit) refresh_status_values(fx.p, unit);
+  for (Unit unit : kUnits) refresh_status_values(fx.p, unit);
   EXPECT_EQ(fx.con().generation(), before);
   EXPECT_EQ(fx.con().get_text_position().row, 9);
   EXPECT_EQ(fx.con().get_text_position().col, 37);
@@ -95,9 +95,9 @@ TEST(StatusRefresh, DrawingKeepsCursorAndRestoresTextColour) {
   ScreenFixture fx;
   fx.con().set_text_position(11, 37);
   mark_all_shown(fx.p);
-  update_field(status_field(fx.p, 1, 17), "FLT");
-  update_field(status_field(fx.p, 1, 3), "N/A");
-  refresh_status_values(fx.p, 1);
+  update_field(status_field(fx.p, Unit::A, 17), "FLT");
+  update_field(status_field(fx.p, Unit::A, 3), "N/A");
+  refresh_status_values(fx.p, Unit::A);
   EXPECT_EQ(fx.text(10, 49, 3), "FLT");
   EXPECT_EQ(fx.con().get_text_position().row, 11);
   EXPECT_EQ(fx.con().get_text_position().col, 37);
@@ -108,19 +108,19 @@ TEST(StatusRefresh, DrawingKeepsCursorAndRestoresTextColour) {
 
 TEST(StatusRefresh, OnlyTheGivenUnitIsDrawn) {
   ScreenFixture fx;
-  refresh_status_values(fx.p, 2);
+  refresh_status_values(fx.p, Unit::B);
   EXPECT_EQ(fx.text(7, 61, 7), "XXXXX.X");
   EXPECT_FALSE(fx.con().cell(7, 35).text);
-  EXPECT_EQ(status_field(fx.p, 1, 0).shown, 0);
-  EXPECT_EQ(status_field(fx.p, 2, 0).shown, 1);
+  EXPECT_EQ(status_field(fx.p, Unit::A, 0).shown, 0);
+  EXPECT_EQ(status_field(fx.p, Unit::B, 0).shown, 1);
 }
 
 TEST(StatusRefresh, LcdSchemeUsesOnlyColoursFourteenAndFifteen) {
   ScreenFixture fx;
   fx.p.core.colours = kLcdColours;
-  update_field(status_field(fx.p, 1, 14), "FLT");
-  update_field(status_field(fx.p, 1, 6), "N/A");
-  for (int unit = 0; unit <= 2; ++unit) refresh_status_values(fx.p, unit);
+  update_field(status_field(fx.p, Unit::A, 14), "FLT");
+  update_field(status_field(fx.p, Unit::A, 6), "N/A");
+  for (Unit unit : kUnits) refresh_status_values(fx.p, unit);
   for (int row = 1; row <= Console::kRows; ++row)
     for (int col = 1; col <= Console::kCols; ++col)
       if (fx.con().cell(row, col).text) {
@@ -132,54 +132,54 @@ TEST(StatusRefresh, LcdSchemeUsesOnlyColoursFourteenAndFifteen) {
 TEST(CommRefresh, SwitchUnitBlanksFiveAndStaysSelectColour) {
   ScreenFixture fx;
   fx.p.screens.current_screen = Screen::CommUtil;
-  FieldDesc& lock = comm_field(fx.p, 0, 4);
+  FieldDesc& lock = comm_field(fx.p, Unit::Switch, 4);
   fx.con().set_text_position(lock.row, lock.col);
   fx.con().write_text("#####");
   mark_all_shown(fx.p);
   update_field(lock, "N/");
-  refresh_comm_values(fx.p, 0);
+  refresh_comm_values(fx.p, Unit::Switch);
   EXPECT_EQ(fx.text(lock.row, lock.col, 5), "N/   ");
   EXPECT_EQ(fx.colour(lock.row, lock.col), kStandardColours.select_colour);
 
-  FieldDesc& unit_a = comm_field(fx.p, 1, 5);
+  FieldDesc& unit_a = comm_field(fx.p, Unit::A, 5);
   update_field(unit_a, "N/A");
-  refresh_comm_values(fx.p, 1);
+  refresh_comm_values(fx.p, Unit::A);
   EXPECT_EQ(fx.colour(unit_a.row, unit_a.col), kStandardColours.dim_colour);
 }
 
 TEST(PreselectRefresh, DrawsValuesAndKeepsSelectionAndCursor) {
   ScreenFixture fx;
   fx.p.screens.current_screen = Screen::Preselect;
-  fx.p.screens.sel_unit = 1;
+  fx.p.screens.sel_unit = Unit::A;
   fx.p.screens.sel_entry = 6;
   fx.con().set_text_position(13, 40);
-  update_field(preselect_field(fx.p, 2, 7), "N/A");
-  refresh_preselect_values(fx.p, 2);
+  update_field(preselect_field(fx.p, Unit::B, 7), "N/A");
+  refresh_preselect_values(fx.p, Unit::B);
   EXPECT_EQ(fx.text(6, 66, 4), "NO  ");
   EXPECT_EQ(fx.colour(6, 66), kStandardColours.select_colour);
   EXPECT_EQ(fx.text(15, 61, 3), "N/A");
   EXPECT_EQ(fx.colour(15, 61), kStandardColours.dim_colour);
   EXPECT_EQ(fx.text(8, 61, 7), "XXXXX.X");
   EXPECT_EQ(fx.colour(8, 61), kStandardColours.text_colour);
-  EXPECT_EQ(fx.p.screens.sel_unit, 1);
+  EXPECT_EQ(fx.p.screens.sel_unit, Unit::A);
   EXPECT_EQ(fx.p.screens.sel_entry, 6);
   EXPECT_EQ(fx.con().get_text_position().row, 13);
   EXPECT_EQ(fx.con().get_text_position().col, 40);
   // Unit 0 is filler and never drawn.
-  refresh_preselect_values(fx.p, 0);
+  refresh_preselect_values(fx.p, Unit::Switch);
   EXPECT_FALSE(fx.con().cell(1, 1).text);
 }
 
 TEST(FieldRules, UpdateCutsToCapacityAndTracksShown) {
   ScreenFixture fx;
-  FieldDesc& flag = status_field(fx.p, 1, 14);  // "XXX": capacity 4
+  FieldDesc& flag = status_field(fx.p, Unit::A, 14);  // "XXX": capacity 4
   update_field(flag, "FLT-and-more");
   EXPECT_STREQ(flag.value, "FLT");
   EXPECT_EQ(flag.shown, 0);
   flag.shown = 1;
   update_field(flag, "FLT");
   EXPECT_EQ(flag.shown, 1);
-  FieldDesc& empty = comm_field(fx.p, 0, 7);
+  FieldDesc& empty = comm_field(fx.p, Unit::Switch, 7);
   update_field(empty, "ABC");
   EXPECT_STREQ(empty.value, "");
 }
@@ -191,8 +191,8 @@ TEST(FieldRules, ClearFaultMarksClearsFaultFlagsAndInvalidates) {
   for (auto& f : fx.p.screens.status_fields) f.fault_latched = 1;
   clear_fault_marks(fx.p);
   // Only the fault flags lose their mark.
-  for (int u = kSwitchUnit; u <= kUnitB; ++u) {
-    const EntryRange faults = u == kSwitchUnit ? kSwitchFaultEntries : kUnitFaultEntries;
+  for (Unit u : kUnits) {
+    const EntryRange faults = u == Unit::Switch ? kSwitchFaultEntries : kUnitFaultEntries;
     for (int e = 0; e < kStatusEntries; ++e)
       EXPECT_EQ(status_field(fx.p, u, e).fault_latched, faults.holds(e) ? 0 : 1) << u << "/" << e;
   }
@@ -204,10 +204,10 @@ TEST(FieldRules, InvalidatePageTouchesOnlyTheCurrentTable) {
   fx.p.screens.current_screen = Screen::Preselect;
   mark_all_shown(fx.p);
   invalidate_page(fx.p);
-  EXPECT_EQ(preselect_field(fx.p, 1, 0).shown, 0);
-  EXPECT_EQ(preselect_field(fx.p, 2, 17).shown, 0);
-  EXPECT_EQ(status_field(fx.p, 1, 0).shown, 1);
-  EXPECT_EQ(comm_field(fx.p, 1, 0).shown, 1);
+  EXPECT_EQ(preselect_field(fx.p, Unit::A, 0).shown, 0);
+  EXPECT_EQ(preselect_field(fx.p, Unit::B, 17).shown, 0);
+  EXPECT_EQ(status_field(fx.p, Unit::A, 0).shown, 1);
+  EXPECT_EQ(comm_field(fx.p, Unit::A, 0).shown, 1);
 }
 
 }  // namespace

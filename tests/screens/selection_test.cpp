@@ -12,25 +12,25 @@
 namespace zeltra::test {
 namespace {
 
-using Stop = std::pair<int, int>;  // unit, entry
+using Stop = std::pair<Unit, int>;  // unit, entry
 
 std::vector<Stop> status_cycle(bool redundant) {
   std::vector<Stop> v;
-  for (int u : redundant ? std::vector<int>{0, 1, 2} : std::vector<int>{1})
+  for (Unit u : redundant ? std::vector<Unit>{Unit::Switch, Unit::A, Unit::B} : std::vector<Unit>{Unit::A})
     for (int e = 0; e <= 5; ++e) v.push_back({u, e});
   return v;
 }
 std::vector<Stop> preselect_cycle(bool redundant) {
   std::vector<Stop> v;
-  for (int u : redundant ? std::vector<int>{1, 2} : std::vector<int>{1})
+  for (Unit u : redundant ? std::vector<Unit>{Unit::A, Unit::B} : std::vector<Unit>{Unit::A})
     for (int e : {0, 6, 12}) v.push_back({u, e});
   return v;
 }
 std::vector<Stop> comm_cycle(bool redundant) {
   std::vector<Stop> v;
   if (redundant)
-    for (int e = 0; e <= 4; ++e) v.push_back({0, e});
-  for (int u : redundant ? std::vector<int>{1, 2} : std::vector<int>{1})
+    for (int e = 0; e <= 4; ++e) v.push_back({Unit::Switch, e});
+  for (Unit u : redundant ? std::vector<Unit>{Unit::A, Unit::B} : std::vector<Unit>{Unit::A})
     for (int e = 0; e <= 10; ++e) v.push_back({u, e});
   return v;
 }
@@ -84,7 +84,7 @@ TEST(EditCursor, RightAndLeftWrapAroundTheField) {
   ScreenFixture fx(true);
   ScreenState& s = fx.p.screens;
   s.current_screen = Screen::Status;
-  s.sel_unit = 0;
+  s.sel_unit = Unit::Switch;
   s.sel_entry = 1;  // "ULM = " width 4 at (8, 10)
   cursor_to_field_start(fx.p);
   load_field(fx.p);
@@ -119,7 +119,7 @@ TEST(FieldBlanking, CountsPerPage) {
                         Case{3, 1, 6, 4}}) {
     fx.con().clear_screen();
     s.current_screen = screen_of_code(c.screen);
-    s.sel_unit = c.unit;
+    s.sel_unit = unit_no(c.unit);
     s.sel_entry = c.entry;
     const FieldDesc& f = selected_field(fx.p);
     blank_field_for_redraw(fx.p);

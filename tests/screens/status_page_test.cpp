@@ -68,7 +68,7 @@ TEST(StatusPage, RedundantLayout) {
     EXPECT_EQ(fx.con().pixel(x, y), 9) << x << "," << y;
 
   EXPECT_EQ(fx.p.screens.current_screen, Screen::Status);
-  EXPECT_EQ(fx.p.screens.sel_unit, 0);
+  EXPECT_EQ(fx.p.screens.sel_unit, Unit::Switch);
   EXPECT_EQ(fx.p.screens.sel_entry, 0);
   EXPECT_EQ(fx.p.screens.edit_pos, 1);
   EXPECT_EQ(fx.con().cursor_row(), 7);
@@ -110,7 +110,7 @@ TEST(StatusPage, SingleLayoutUsesOnlyTheMiddlePanel) {
   EXPECT_EQ(fx.con().pixel(4, 39), 9);
   EXPECT_EQ(fx.con().pixel(426, 39), 9);
 
-  EXPECT_EQ(fx.p.screens.sel_unit, 1);
+  EXPECT_EQ(fx.p.screens.sel_unit, Unit::A);
   EXPECT_EQ(fx.con().cursor_row(), 7);
   EXPECT_EQ(fx.con().cursor_col(), 35);
 }
@@ -126,7 +126,7 @@ TEST(StatusPage, LcdSchemeShowsMarksInItsSelectColour) {
 TEST(StatusPage, RebuildShowsLastKnownValues) {
   ScreenFixture fx(true);
   build_status_screen(fx.p);
-  update_field(status_field(fx.p, 2, 19), "FLT");
+  update_field(status_field(fx.p, Unit::B, 19), "FLT");
   fx.con().clear_screen();
   invalidate_page(fx.p);
   build_status_screen(fx.p);
