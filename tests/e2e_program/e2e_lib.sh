@@ -6,7 +6,9 @@
 # is $work/tty either way.
 work="$(mktemp -d /tmp/zeltra-e2e-XXXXXX)"
 sock="zeltra-e2e-$$-$how"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/watchdog.sh"
 cleanup() {
+  stop_watchdog
   tmux -L "$sock" kill-server 2>/dev/null || true
   exec 3>&- 2>/dev/null || true
   [ -n "${bridgepid:-}" ] && kill "$bridgepid" 2>/dev/null && wait "$bridgepid" 2>/dev/null || true
@@ -15,6 +17,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; tmux -L "$sock" capture-pane -p -t z 2>/dev/null >&2 || true; exit 1; }
+start_watchdog
 
 redundant_flag=1 sim_setup=()
 if [ "${setup:-redundant}" = single ]; then redundant_flag=0 sim_setup=(--single); fi

@@ -6,14 +6,16 @@
 set -euo pipefail
 zeltra="$1" sim="$2"
 work="$(mktemp -d /tmp/zeltra-metrics-XXXXXX)"
+source "$(dirname "$0")/../support/watchdog.sh"
 cleanup() {
+  stop_watchdog
   exec 3>&- 2>/dev/null || true
-  for pid in ${zpid:-} ${exporterpid:-} ${simpid:-}; do kill "$pid" 2>/dev/null || true; done
-  for pid in ${zpid:-} ${exporterpid:-} ${simpid:-}; do wait "$pid" 2>/dev/null || true; done
+  end_processes ${zpid:-} ${exporterpid:-} ${simpid:-}
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+start_watchdog
 
 mkdir "$work/textfile"
 printf 'redundant_flag = 1\nuser_addr = 1\ncom_port = 0\nuser_br = 0\nuser_ps = 0\ndisplay_type = 0\n' \

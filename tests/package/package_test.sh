@@ -12,7 +12,9 @@ export LC_ALL=C.UTF-8
 src="$(realpath "$1")" build="$2"
 work="$(mktemp -d /tmp/zeltra-package-XXXXXX)"
 sock="zeltra-package-$$"
+source "$(dirname "$0")/../support/watchdog.sh"
 cleanup() {
+  stop_watchdog
   exec 3>&- 2>/dev/null || true
   tmux -L "$sock" kill-server 2>/dev/null || true
   [ -n "${zpid:-}" ] && kill "$zpid" 2>/dev/null || true
@@ -22,6 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+start_watchdog
 
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELTRA_SANITIZE=OFF \
   -DZELTRA_TESTS=OFF -DZELTRA_BENCH=OFF >/dev/null
