@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,6 +27,9 @@ namespace zeltra {
 namespace {
 
 constexpr int64_t kRetryUs = 1'000'000;
+// Linux's Unix 98 pseudo-terminal slaves (/dev/pts/N).
+constexpr unsigned kPtySlaveFirstMajor = 136;
+constexpr unsigned kPtySlaveLastMajor = 143;
 constexpr const char* kLockDir = "/run/lock";
 
 bool speed_of(long baud, speed_t& out) {
@@ -212,7 +216,32 @@ int PosixSerialDevice::open_device(bool first_open, std::string* failure_text) {
     set_rts(rts_);
   }
   ::tcflush(fd_, TCIOFLUSH);
+  note_what_the_path_names();
   return serial_status::kOk;
+}
+
+void PosixSerialDevice::note_what_the_path_names() {
+  struct stat dev {};
+  pseudo_terminal_ = ::fstat(fd_, &dev) == 0 && S_ISCHR(dev.st_mode) &&
+                     major(dev.st_rdev) >= kPtySlaveFirstMajor &&
+                     major(dev.st_rdev) <= kPtySlaveLastMajor;
+  struct stat link {};
+  path_is_link_ = ::lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+  link_inode_ = path_is_link_ ? link.st_ino : 0;
+  link_changed_ = path_is_link_ ? link.st_ctim : timespec{};
+}
+
+// A device that went away comes back at its path (a USB adapter plugged in again). A
+// pseudo-terminal does not: its number is handed to the next program that opens one, so
+// the old path would lead into somebody else's terminal. It is opened again only through a
+// link made anew since (a bridge such as socat started again).
+bool PosixSerialDevice::may_reopen() const {
+  if (!pseudo_terminal_) return true;
+  if (!path_is_link_) return false;
+  struct stat link {};
+  if (::lstat(path_.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+  return link.st_ino != link_inode_ || link.st_ctim.tv_sec != link_changed_.tv_sec ||
+         link.st_ctim.tv_nsec != link_changed_.tv_nsec;
 }
 
 void PosixSerialDevice::release_device() {
@@ -246,7 +275,7 @@ void PosixSerialDevice::lose_device(const std::string& reason) {
 
 void PosixSerialDevice::try_reopen(int64_t now) {
   if (now < next_retry_us_) return;
-  if (open_device(false, nullptr) == serial_status::kOk) {
+  if (may_reopen() && open_device(false, nullptr) == serial_status::kOk) {
     next_retry_us_ = INT64_MAX;
     if (port_notify_) port_notify_(true, {});
   } else {

@@ -1,4 +1,7 @@
 #pragma once
+#include <sys/types.h>
+#include <time.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -55,6 +58,8 @@ class PosixSerialDevice : public SerialDevice {
   void release_device();
   void lose_device(const std::string& reason);
   void try_reopen(int64_t now);
+  bool may_reopen() const;
+  void note_what_the_path_names();
 
   LineSettings settings_;
   SerialPort::PortNotify port_notify_;
@@ -66,6 +71,12 @@ class PosixSerialDevice : public SerialDevice {
   bool exclusive_ = false;  // TIOCEXCL is ours to clear
   bool rts_ = true;
   int64_t next_retry_us_ = INT64_MAX;
+  // What the path named when the device was opened: a pseudo-terminal whose far end closed
+  // is gone for good, and its number goes to the next program that asks for one.
+  bool pseudo_terminal_ = false;
+  bool path_is_link_ = false;
+  ino_t link_inode_ = 0;
+  timespec link_changed_{};
 };
 
 }  // namespace zeltra

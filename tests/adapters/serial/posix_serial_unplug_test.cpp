@@ -20,18 +20,42 @@ using test::PtyPair;
 using test::ScopedEnv;
 using test::service_until;
 
+// The port's device behind a link in a folder of the test's own, as udev's
+// /dev/serial/by-id names point at a USB adapter, and as socat's link= points at a
+// pseudo-terminal.
+class PosixSerialUnplug : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/zeltra-unplug-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    link_ = dir_ + "/ttyUSB0";
+    first_ = std::make_unique<PtyPair>();
+    std::filesystem::create_symlink(first_->slave_path(), link_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // The link made anew, as udev or a restarted bridge makes it: to `target`, in one step.
+  void renew_link(const std::string& target) {
+    const std::string tmp = dir_ + "/new-link";
+    std::filesystem::create_symlink(target, tmp);
+    std::filesystem::rename(tmp, link_);
+  }
+  // The far end of the first device closed, and the port seeing it gone.
+  void unplug(SerialService& s) {
+    first_->close_master();
+    ASSERT_TRUE(service_until(s, [&] { return s.wait_fd() < 0; }));
+  }
+
+  std::string dir_;
+  std::string link_;
+  std::unique_ptr<PtyPair> first_;
+};
+
 // A USB adapter pulled and plugged back: the device behind the port's path goes away and a
 // new one appears at the same path.
-TEST(PosixSerialUnplug, SurvivesAndTalksAgain) {
-  char tmpl[] = "/tmp/zeltra-unplug-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
-  const std::string link = dir + "/ttyUSB0";
-
-  auto first = std::make_unique<PtyPair>();
-  std::filesystem::create_symlink(first->slave_path(), link);
-  ScopedEnv env("ZELTRA_COM3", link);
-
+TEST_F(PosixSerialUnplug, SurvivesAndTalksAgain) {
+  ScopedEnv env("ZELTRA_COM3", link_);
   auto s = test::make_service();
   ASSERT_EQ(s->open(2), serial_status::kOk) << s->open_failure_text();
   std::vector<uint8_t> got;
@@ -41,8 +65,7 @@ TEST(PosixSerialUnplug, SurvivesAndTalksAgain) {
   });
   ASSERT_EQ(s->set_line_parameters({1200, Parity::Odd, 7, 2}), 0);
 
-  first->close_master();  // unplugged
-  ASSERT_TRUE(service_until(*s, [&] { return s->wait_fd() < 0; }));
+  unplug(*s);
   EXPECT_TRUE(s->is_open());
   const uint8_t lost[] = {'x', 'y'};
   s->write(lost, sizeof lost);  // dropped, no crash, no wait
@@ -50,11 +73,8 @@ TEST(PosixSerialUnplug, SurvivesAndTalksAgain) {
   EXPECT_EQ(s->read_byte(), serial_status::kEmpty);
   EXPECT_LT(s->next_tick_due_us(), INT64_MAX);  // the retry wakes the idle loop
 
-  // Plugged back in: a new device at the same path.
   auto second = std::make_unique<PtyPair>();
-  const std::string tmp_link = dir + "/new-link";
-  std::filesystem::create_symlink(second->slave_path(), tmp_link);
-  std::filesystem::rename(tmp_link, link);
+  renew_link(second->slave_path());
   ASSERT_TRUE(service_until(*s, [&] { return s->wait_fd() >= 0; }, 5000));
 
   termios t = second->master_attr();
@@ -73,37 +93,60 @@ TEST(PosixSerialUnplug, SurvivesAndTalksAgain) {
   auto other = test::make_service();
   EXPECT_EQ(other->open(2), serial_status::kNoFreeSlot);
   s->close();
-  std::filesystem::remove_all(dir);
+}
+
+// A pseudo-terminal whose far end closed is gone for good; the next one to take its number
+// belongs to somebody else (another program's terminal), and the unchanged link leads there.
+// The port keeps off it, and takes the link again once it is made anew.
+TEST_F(PosixSerialUnplug, APseudoTerminalsNumberTakenByAnotherIsNotOpenedThroughTheOldLink) {
+  ScopedEnv env("ZELTRA_COM1", link_);
+  auto s = test::make_service();
+  ASSERT_EQ(s->open(0), serial_status::kOk) << s->open_failure_text();
+  const std::string number = first_->slave_path();
+  unplug(*s);
+
+  // The freed number goes to the lowest free slot first: take terminals until one gets it.
+  std::vector<std::unique_ptr<PtyPair>> others;
+  PtyPair* recycled = nullptr;
+  for (int i = 0; i < 64 && recycled == nullptr; ++i) {
+    others.push_back(std::make_unique<PtyPair>());
+    if (others.back()->slave_path() == number) recycled = others.back().get();
+  }
+  if (recycled == nullptr) GTEST_SKIP() << number << " was taken by another program meanwhile";
+
+  // Three retries' time: the port stays lost and nothing reaches the other terminal.
+  EXPECT_FALSE(service_until(*s, [&] { return s->wait_fd() >= 0; }, 3000));
+  const uint8_t poll[] = {'1', '/', 'E', 'T', '_'};
+  s->write(poll, sizeof poll);
+  EXPECT_EQ(recycled->receive(1, 200), "");
+
+  renew_link(recycled->slave_path());
+  ASSERT_TRUE(service_until(*s, [&] { return s->wait_fd() >= 0; }, 5000));
+  s->write(poll, sizeof poll);
+  EXPECT_EQ(recycled->receive(sizeof poll), "1/ET_");
+  s->close();
 }
 
 // The traffic log tells of the device going away and of the port opened again, each with
 // its time, and the reason or the line settings.
-TEST(PosixSerialUnplug, TheTrafficLogRecordsTheLossAndTheReopening) {
-  char tmpl[] = "/tmp/zeltra-unplug-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
-  const std::string link = dir + "/ttyUSB0";
-  auto first = std::make_unique<PtyPair>();
-  std::filesystem::create_symlink(first->slave_path(), link);
-  ScopedEnv env("ZELTRA_COM2", link);
+TEST_F(PosixSerialUnplug, TheTrafficLogRecordsTheLossAndTheReopening) {
+  ScopedEnv env("ZELTRA_COM2", link_);
   {
     auto service = test::make_service();
     SerialService& s = *service;
-    TrafficLog log(dir + "/traffic.log");
+    TrafficLog log(dir_ + "/traffic.log");
     TrafficTap tap(log, [] { return int64_t{1'798'000'000'000}; });
     s.attach_tap(&tap);
     ASSERT_EQ(s.open(1), serial_status::kOk) << s.open_failure_text();
     ASSERT_EQ(s.set_line_parameters({4800, Parity::Even, 7, 2}), 0);
-    first->close_master();
-    ASSERT_TRUE(service_until(s, [&] { return s.wait_fd() < 0; }));
+    unplug(s);
     auto second = std::make_unique<PtyPair>();
-    std::filesystem::create_symlink(second->slave_path(), dir + "/new-link");
-    std::filesystem::rename(dir + "/new-link", link);
+    renew_link(second->slave_path());
     ASSERT_TRUE(service_until(s, [&] { return s.wait_fd() >= 0; }, 5000));
     s.close();
     s.attach_tap(nullptr);
   }
-  std::ifstream in(dir + "/traffic.log");
+  std::ifstream in(dir_ + "/traffic.log");
   std::stringstream text;
   text << in.rdbuf();
   const std::string lines = text.str();
@@ -115,7 +158,6 @@ TEST(PosixSerialUnplug, TheTrafficLogRecordsTheLossAndTheReopening) {
   EXPECT_EQ(lines.rfind(" -- reopened "), back) << "one line for one reopening\n" << lines;
   EXPECT_EQ(lines.rfind(" -- lost "), lost) << lines;
   EXPECT_NE(lines.find("-- close"), std::string::npos) << lines;
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
