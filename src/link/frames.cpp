@@ -1,5 +1,6 @@
 #include "link/frames.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -102,6 +103,12 @@ int32_t reply_timeout_ticks(uint8_t long_reply_timeout, uint8_t user_br) {
 
 void reply_timeout_callback(Program& p, int) { p.core.reply_timed_out = 1; }
 
+int64_t drain_limit_us(const LineSettings& line, std::size_t bytes) {
+  const long baud = line.baud > 0 ? line.baud : 9600;
+  const int64_t bits = 1 + line.data_bits + (line.parity == Parity::None ? 0 : 1) + line.stop_bits;
+  return 2 * static_cast<int64_t>(bytes) * bits * 1'000'000 / baud + 100'000;
+}
+
 void transmit_frame(Program& p) {
   p.link.command_outstanding = 1;
   transmit_with_timeout(p, reply_timeout_ticks(p.link.long_reply_timeout, p.core.config.user_br));
@@ -119,16 +126,25 @@ void transmit_with_timeout(Program& p, int32_t timeout_ticks) {
   s.flush_transmit();
   // A frame to no unit address stays off the line; its time-out then shows the unit as
   // not reachable, as for a unit that does not answer.
+  const std::size_t frame_length = strnlen(p.link.tx_buffer, kTxBufferSize);
   if (!std::exchange(p.link.frame_unaddressable, false)) {
-    const std::size_t len = strnlen(p.link.tx_buffer, kTxBufferSize);
-    s.write(reinterpret_cast<const uint8_t*>(p.link.tx_buffer), len);
+    s.write(reinterpret_cast<const uint8_t*>(p.link.tx_buffer), frame_length);
     note_frame_sent(p);
   }
   s.set_rts(true);
   s.transmit_hold(false);
   // About one character time at 9600 baud: the wait sleeps between checks instead of
-  // spinning. Keys stay unread here, so a waiting key must not cut the sleep short.
-  while (!s.transmitter_empty()) p.platform.idle_ignoring_keys(p.platform.monotonic_us() + 1000);
+  // spinning. Keys stay unread here, so a waiting key must not cut the sleep short. A
+  // transmitter still full after twice the frame's time on the line is held off (flow
+  // control, a remote port whose far end reads nothing): the reply's countdown starts
+  // anyway, and the unit shows as not answering instead of the program hanging here.
+  const int64_t give_up_us =
+      p.platform.monotonic_us() + drain_limit_us(s.line_settings(), frame_length);
+  while (!s.transmitter_empty() && !p.platform.termination_requested()) {
+    const int64_t now = p.platform.monotonic_us();
+    if (now >= give_up_us) break;
+    p.platform.idle_ignoring_keys(std::min(now + 1000, give_up_us));
+  }
   cancel_reply_countdown(p);
   p.link.reply_timer = p.platform.timers().start_countdown(
       &p.link.reply_countdown, [&p](int timer) { reply_timeout_callback(p, timer); });

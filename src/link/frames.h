@@ -1,7 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "platform/serial.h"
 #include "state/program.h"
 
 namespace zeltra {
@@ -35,6 +37,10 @@ void cancel_reply_countdown(Program& p);
 
 // Reply time-out in timer ticks for the long/short choice and the PC's baud index.
 int32_t reply_timeout_ticks(uint8_t long_reply_timeout, uint8_t user_br);
+
+// How long a frame of `bytes` may take to leave the transmitter: twice its time on the line,
+// and a tenth of a second for the driver.
+int64_t drain_limit_us(const LineSettings& line, std::size_t bytes);
 
 // A command without argument: frame for the unit, "mnemonic" (with its "_"), CR, time-out
 // choice, transmission.

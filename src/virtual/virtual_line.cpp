@@ -89,14 +89,14 @@ std::size_t VirtualLine::read(uint8_t* buffer, std::size_t n) {
 }
 
 std::size_t VirtualLine::write(const uint8_t* data, std::size_t n) {
-  if (sending_ || n == 0) return 0;
+  if (sending_ || held_ || n == 0) return 0;
   in_flight_ = InFlight{LineByte{data[0], settings_, rts_}, done_us_ + byte_time_us(settings_.baud)};
   sending_ = true;
   return 1;
 }
 
 int64_t VirtualLine::output_room_us(int64_t) const {
-  return sending_ ? in_flight_.end_us : INT64_MAX;
+  return sending_ && !held_ ? in_flight_.end_us : INT64_MAX;
 }
 
 int VirtualLine::open(int, const LineSettings& settings, std::string& failure_text) {

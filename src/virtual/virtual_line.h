@@ -22,6 +22,9 @@ class VirtualLine : public SerialDevice {
   void fail_open(int status, std::string text);
   // The line's device goes away (true) or comes back; what was on the wire is lost.
   void unplug(bool gone);
+  // Flow held off (true: CTS down, or a remote port whose far end reads nothing): what the PC
+  // writes stays in its queue, and the transmitter never empties.
+  void hold_output(bool held) { held_ = held; }
   // Microseconds one byte takes on the line: 11 bit times.
   static int64_t byte_time_us(long baud);
 
@@ -60,6 +63,7 @@ class VirtualLine : public SerialDevice {
   std::string path_ = "/dev/ttyV0";
   bool rts_ = false;
   bool sending_ = false;
+  bool held_ = false;
   InFlight in_flight_{};
   std::deque<InFlight> to_pc_;  // peer bytes on the wire, by arrival time
   std::deque<uint8_t> arrived_;  // peer bytes that have reached the PC, not yet read

@@ -22,6 +22,7 @@ class VirtualSerial : public QueuedSerial {
   // Makes every open() from now on fail with `status` and report `text`; 0 opens again.
   void fail_open(int status, std::string text) { line().fail_open(status, std::move(text)); }
   void unplug(bool gone) { line().unplug(gone); }
+  void hold_output(bool held) { line().hold_output(held); }
   bool rts() const { return rts_raised(); }
   // The device path the line reports for the open port.
   void set_device_path(std::string path) { line().set_path(std::move(path)); }

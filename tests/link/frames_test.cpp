@@ -118,6 +118,29 @@ TEST(Frames, TransmissionStepsInOrderAndIdlesWhileSending) {
   }
 }
 
+// Flow held off for good (a remote port whose far end reads nothing): the wait for the
+// transmitter gives up after twice the frame's time, and the reply's countdown then shows
+// the unit as not answering, instead of the poll, the keys and SIGTERM waiting for ever.
+TEST(Frames, AHeldOffTransmitterEndsTheWaitAndTheReplyTimesOut) {
+  LinkFixture f;
+  VirtualSerial& line = f.platform.virtual_serial();
+  set_addresses(f.p, "5", "6", "7");
+  line.hold_output(true);
+  const int64_t start = f.platform.elapsed_us();
+  send_command(f.p, Unit::Switch, "ET_", true);
+  const int64_t waited = f.platform.elapsed_us() - start;
+
+  const int64_t limit = drain_limit_us(line.line_settings(), std::strlen("<5/ET_\r"));
+  EXPECT_GE(waited, limit);
+  EXPECT_LT(waited, limit + 2'000);
+  EXPECT_LT(limit, 200'000);  // well inside the half-second poll slot
+  EXPECT_FALSE(line.rts());
+  EXPECT_GT(f.p.link.reply_timer, 0);
+  const int64_t tick_us = static_cast<int64_t>(1e6 / SerialTimers::kTicksPerSecond);
+  f.platform.run_to(f.platform.elapsed_us() + 73 * tick_us);
+  EXPECT_EQ(f.p.core.reply_timed_out, 1);
+}
+
 TEST(Frames, StrayBytesCollectedBeforeAFrameAreNotGluedToItsReply) {
   LinkFixture f;
   set_addresses(f.p, "1", "2", "3");
