@@ -98,9 +98,9 @@ std::string found_text(Program& p, Unit unit) {
 
 // What an answered probe found: the unit's texts, then the PC's port and zeltra.ini.
 void take_found(Program& p, const Search& s, const ProbePoint& at) {
-  const uint8_t ps = parity_of_reply(reply_text(p));
+  const ParityIndex ps = parity_of_reply(reply_text(p));
   set_field_text(comm_field(p, s.unit, 1), probe_field_text(at.b));
-  set_field_text(comm_field(p, s.unit, 2), parity_field_text(ps));
+  set_field_text(comm_field(p, s.unit, 2), parity_text_of(ps));
   set_field_text(comm_field(p, s.unit, 0), address_text(at.address));
   apply_port_settings(p, {at.address, static_cast<uint8_t>(at.b), ps});
   show_no(p, s.unit);
@@ -181,7 +181,7 @@ void probing_search(Program& p, const Search& s) {
       Config& c = p.core.config;
       c.user_br = 0;
       c.baud_text = baud_text_of(0);
-      c.user_ps = kEvenParity7;
+      c.user_ps = ParityIndex::Even7;
       set_line_parameters(p);
       show_failed(p, s.unit);
     }
@@ -213,7 +213,7 @@ bool is_address(std::string_view v) {
   return true;
 }
 bool is_rate(std::string_view v) { return baud_index_of(v) >= 0; }
-bool is_parity(std::string_view v) { return parity_index_of(v) >= 0; }
+bool is_parity(std::string_view v) { return parity_index_of(v).has_value(); }
 
 void take_port_report(Program& p, Unit unit, std::string_view reply) {
   std::string_view v;

@@ -59,17 +59,13 @@ const char* probe_field_text(int b) {
 
 int32_t probe_timeout_ticks(int b) { return kTimeoutTicks[rate_index(b)]; }
 
-uint8_t parity_of_reply(std::string_view reply) {
+ParityIndex parity_of_reply(std::string_view reply) {
   const auto q = reply.find('?');
-  if (q == std::string_view::npos) return kEvenParity7;
+  if (q == std::string_view::npos) return ParityIndex::Even7;
   const auto blank = reply.find(' ');
-  if (blank != q + 1) return kEvenParity7;  // an error code, not a parity hint
-  return blank + 1 < reply.size() && reply[blank + 1] == ' ' ? kNoParity8 : kOddParity7;
-}
-
-const char* parity_field_text(uint8_t user_ps) {
-  const char* text = parity_text_of(user_ps);
-  return text != nullptr ? text : parity_text_of(kEvenParity7);
+  if (blank != q + 1) return ParityIndex::Even7;  // an error code, not a parity hint
+  return blank + 1 < reply.size() && reply[blank + 1] == ' ' ? ParityIndex::None8
+                                                            : ParityIndex::Odd7;
 }
 
 AcquireSpot acquire_spot(Program& p, Unit unit) {

@@ -30,13 +30,11 @@ const char* probe_field_text(int b);
 // Probe reply time-out in timer ticks at baud index b.
 int32_t probe_timeout_ticks(int b);
 
-// The parity an answered probe's reply says the unit runs (user_ps: 0 even, 1 odd, 2 none).
+// The parity an answered probe's reply says the unit runs.
 // A reply without "?" was understood at the probe's even parity. A parity hint ("?" and a
 // blank) tells odd by a character after the blank and none by a second blank. Any other
 // "?" reply (an error code such as "?1 UNKNOWN COMMAND") was also understood at even parity.
-uint8_t parity_of_reply(std::string_view reply);
-// "EV", "OD", "NO".
-const char* parity_field_text(uint8_t user_ps);
+ParityIndex parity_of_reply(std::string_view reply);
 
 // The "Acquire Comm? = " field of a unit, where "WORKING" blinks.
 struct AcquireSpot {

@@ -41,10 +41,8 @@ int macro_slot(int scan_code) {
   return -1;
 }
 
-// The list's mark starts on the setting in force (`fallback` for one outside the list).
-void open_list(Program& p, bool& open, int& choice, int setting, int entries, int fallback,
-               void (*refresh_marks)(Program&)) {
-  choice = setting >= 0 && setting < entries ? setting : fallback;
+// The list's mark starts on the setting in force (the caller has put it on `choice`).
+void open_list(Program& p, bool& open, void (*refresh_marks)(Program&)) {
   open = true;
   p.commands.field_edit_active = 1;
   refresh_marks(p);
@@ -106,13 +104,15 @@ void terminal_enter(Program& p) {
 
 void open_baud_list(Program& p) {
   TerminalState& t = term(p);
-  open_list(p, t.baud_select_open, t.baud_choice, p.core.config.user_br, 7, 0, refresh_baud_marks);
+  const int br = p.core.config.user_br;
+  t.baud_choice = br >= 0 && br < 7 ? br : 0;  // the first rate for one outside the list
+  open_list(p, t.baud_select_open, refresh_baud_marks);
 }
 
 void open_parity_list(Program& p) {
   TerminalState& t = term(p);
-  open_list(p, t.parity_select_open, t.parity_choice, p.core.config.user_ps, 3, 2,
-            refresh_parity_marks);
+  t.parity_choice = p.core.config.user_ps;
+  open_list(p, t.parity_select_open, refresh_parity_marks);
 }
 
 void close_terminal_lists(Program& p) {
@@ -133,7 +133,7 @@ void move_list_mark(Program& p, int direction) {
     t.baud_choice = baud_at_list_position(pos);
     refresh_baud_marks(p);
   } else if (t.parity_select_open) {
-    t.parity_choice = (t.parity_choice + direction + 3) % 3;
+    t.parity_choice = cycled_parity(t.parity_choice, direction);
     refresh_parity_marks(p);
   } else {
     return;

@@ -40,7 +40,7 @@ uint8_t redundant_answer(std::string_view answer);
 int address_answer(std::string_view answer);
 int com_port_answer(std::string_view answer);
 void baud_answer(Config& c, std::string_view answer);
-uint8_t parity_answer(std::string_view answer);
+ParityIndex parity_answer(std::string_view answer);
 uint8_t display_answer(std::string_view answer);
 
 }  // namespace zeltra

@@ -57,11 +57,11 @@ void apply_settings_line(Config& c, int position, std::string_view line) {
       break;
     case 5:
       if (contains(line, " = 0")) {
-        c.user_ps = kEvenParity7;
+        c.user_ps = ParityIndex::Even7;
       } else if (contains(line, " = 1")) {
-        c.user_ps = kOddParity7;
+        c.user_ps = ParityIndex::Odd7;
       } else if (contains(line, " = 2")) {
-        c.user_ps = kNoParity8;
+        c.user_ps = ParityIndex::None8;
       }
       break;
     case 6:
@@ -143,11 +143,11 @@ void baud_answer(Config& c, std::string_view a) {
   c.baud_text = baud_text_of(c.user_br);
 }
 
-uint8_t parity_answer(std::string_view a) {
-  if (contains(a, "V") || contains(a, "v")) return kEvenParity7;
-  if (contains(a, "D") || contains(a, "d")) return kOddParity7;
-  if (contains(a, "N") || contains(a, "n")) return kNoParity8;
-  return kEvenParity7;
+ParityIndex parity_answer(std::string_view a) {
+  if (contains(a, "V") || contains(a, "v")) return ParityIndex::Even7;
+  if (contains(a, "D") || contains(a, "d")) return ParityIndex::Odd7;
+  if (contains(a, "N") || contains(a, "n")) return ParityIndex::None8;
+  return ParityIndex::Even7;
 }
 
 uint8_t display_answer(std::string_view a) { return !a.empty() && a[0] == '2' ? 1 : 0; }

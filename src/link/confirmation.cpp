@@ -174,9 +174,9 @@ void follow_baud_rate(Program& p) {
   apply_port_settings(p, port);
 }
 
-void follow_parity(Program& p) {
+void follow_parity(Program& p, ParityIndex parity) {
   PortChoice port = present_port(p);
-  port.user_ps = static_cast<uint8_t>(parity_index_of(edit_text(p)));
+  port.user_ps = parity;
   apply_port_settings(p, port);
 }
 
@@ -200,15 +200,17 @@ void confirm_comm(Program& p) {
     case 1:
       if (pc_talks_to(p, unit)) follow_baud_rate(p);
       break;
-    case 2:
+    case 2: {
       // Only the protocol's own words: "PS_OD" garbled into "PS_ED" would set a parity that
       // the unit never reported. Such a reply changes nothing.
-      if (parity_index_of(edit_text(p)) < 0) {
+      const std::optional<ParityIndex> parity = parity_index_of(edit_text(p));
+      if (!parity) {
         restore_selected_field(p);
         return;
       }
-      if (pc_talks_to(p, unit)) follow_parity(p);
+      if (pc_talks_to(p, unit)) follow_parity(p, *parity);
       break;
+    }
     case 4:
       p.link.unit_locked[unit] = edit_text(p).substr(0, 1) == "L";
       break;

@@ -53,6 +53,12 @@ void take_code(FieldDesc& f, char c, const char* (*text_of)(int), std::size_t wi
   set_field_text(f, filled);
 }
 
+// The text of the equipment's PS code digit; nullptr for a digit that names no parity.
+const char* parity_code_text(int code) {
+  const std::optional<ParityIndex> parity = parity_of_number(code);
+  return parity ? parity_text_of(*parity) : nullptr;
+}
+
 // The comm/util page shows a rate in five places.
 constexpr std::size_t kBaudWidth = 5;
 constexpr std::size_t kParityWidth = 2;
@@ -86,9 +92,9 @@ void decode_switch_operating(Program& p) {
   if (decode::has_pair(v, 4)) take_address(p, 5, Unit::B, v[4], v[5]);
   if (decode::has(v, 6)) {
     take_code(comm_field(p, Unit::A, 1), v[6], baud_text_of, kBaudWidth);
-    if (decode::has(v, 7)) take_code(comm_field(p, Unit::A, 2), v[7], parity_text_of, kParityWidth);
+    if (decode::has(v, 7)) take_code(comm_field(p, Unit::A, 2), v[7], parity_code_text, kParityWidth);
     if (decode::has(v, 8)) take_code(comm_field(p, Unit::B, 1), v[8], baud_text_of, kBaudWidth);
-    if (decode::has(v, 9)) take_code(comm_field(p, Unit::B, 2), v[9], parity_text_of, kParityWidth);
+    if (decode::has(v, 9)) take_code(comm_field(p, Unit::B, 2), v[9], parity_code_text, kParityWidth);
   }
   if (p.link.snapshot_pending) {
     load_field(p);

@@ -98,7 +98,7 @@ bool baud_rate(std::string_view body) {
 }
 bool parity(std::string_view body) {
   std::string_view line;
-  return one_line(body, line) && parity_index_of(line) >= 0;
+  return one_line(body, line) && parity_index_of(line).has_value();
 }
 bool lock(std::string_view body) { return one_of(body, {"EN", "LK"}); }
 bool rsw(std::string_view body) { return one_of(body, {"DEP", "INDEP"}); }

@@ -21,7 +21,7 @@ void apply_port_settings(Program& p, const PortChoice& choice) {
   // only after their next poll (a change made in terminal mode showed the old rate there).
   const Unit unit = redundant(p) ? Unit::Switch : Unit::A;
   update_field(comm_field(p, unit, 1), c.baud_text);
-  if (const char* parity = parity_text_of(c.user_ps)) update_field(comm_field(p, unit, 2), parity);
+  update_field(comm_field(p, unit, 2), parity_text_of(c.user_ps));
 }
 
 }  // namespace zeltra

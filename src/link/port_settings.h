@@ -9,7 +9,7 @@ namespace zeltra {
 struct PortChoice {
   int user_addr;    // the device address the PC talks to
   uint8_t user_br;  // baud-rate index 0-6
-  uint8_t user_ps;  // 0 even/7, 1 odd/7, 2 none/8
+  ParityIndex user_ps;
 };
 
 // The PC's port follows new settings of the unit it talks to: user_addr, user_br, baud_text

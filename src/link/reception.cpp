@@ -37,20 +37,16 @@ void set_line_parameters(Program& p) {
   SerialPort& serial = p.platform.serial();
   const Config& cfg = p.core.config;
   LineSettings s = serial.line_settings();
-  bool known = true;
   switch (cfg.user_ps) {
-    case kEvenParity7: s.parity = Parity::Even; s.data_bits = 7; break;
-    case kOddParity7: s.parity = Parity::Odd; s.data_bits = 7; break;
-    case kNoParity8: s.parity = Parity::None; s.data_bits = 8; break;
-    default: known = false; break;
+    case ParityIndex::Even7: s.parity = Parity::Even; s.data_bits = 7; break;
+    case ParityIndex::Odd7: s.parity = Parity::Odd; s.data_bits = 7; break;
+    case ParityIndex::None8: s.parity = Parity::None; s.data_bits = 8; break;
   }
-  if (known) {
-    // An empty or unreadable baud_text has no rate: the port keeps the one it has.
-    const long baud = std::strtol(cfg.baud_text.c_str(), nullptr, 10);
-    if (baud > 0) s.baud = baud;
-    s.stop_bits = 2;
-    serial.set_line_parameters(s);
-  }
+  // An empty or unreadable baud_text has no rate: the port keeps the one it has.
+  const long baud = std::strtol(cfg.baud_text.c_str(), nullptr, 10);
+  if (baud > 0) s.baud = baud;
+  s.stop_bits = 2;
+  serial.set_line_parameters(s);
   install_receive_callback(p);
 }
 

@@ -66,10 +66,9 @@ Setting follow(Program& p) {
       apply_port_settings(p, {c.user_addr, static_cast<uint8_t>(br), c.user_ps});
     }
   } else {
-    const int ps = parity_index_of(e.value);  // the exact word: anything else is garbled
-    if (ps >= 0 && ps != c.user_ps) {
-      apply_port_settings(p, {c.user_addr, c.user_br, static_cast<uint8_t>(ps)});
-    }
+    // The exact word: anything else is garbled.
+    const std::optional<ParityIndex> ps = parity_index_of(e.value);
+    if (ps && *ps != c.user_ps) apply_port_settings(p, {c.user_addr, c.user_br, *ps});
   }
   return s;
 }

@@ -108,7 +108,7 @@ int baud_mark_row(int user_br) {
   return user_br == 6 ? 4 : 5 + user_br;
 }
 
-int parity_mark_row(int user_ps) { return user_ps >= 0 && user_ps <= 2 ? 12 + user_ps : 0; }
+int parity_mark_row(ParityIndex parity) { return 12 + parity_number(parity); }
 
 void build_terminal_screen(Program& p) {
   Console& c = con(p);
@@ -181,8 +181,11 @@ void refresh_baud_marks(Program& p) {
 
 void refresh_parity_marks(Program& p) {
   const TerminalState& t = p.commands.terminal;
-  refresh_marks(p, 3, parity_mark_row, kParityMarkCol,
-                t.parity_select_open ? t.parity_choice : p.core.config.user_ps);
+  // The list's places are the parities' numbers.
+  refresh_marks(p, static_cast<int>(kParityCount),
+                [](int place) { return parity_mark_row(parity_of_number(place).value()); },
+                kParityMarkCol,
+                parity_number(t.parity_select_open ? t.parity_choice : p.core.config.user_ps));
 }
 
 void terminal_write(Program& p, std::string_view text) {

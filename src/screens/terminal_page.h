@@ -20,7 +20,7 @@ void refresh_parity_marks(Program& p);
 
 // Terminal-page positions (in the parameter window) of the entries of both lists.
 int baud_mark_row(int user_br);   // 4 (19200) to 10 (300); 0 outside 0-6
-int parity_mark_row(int user_ps);  // 12 (even) to 14 (none); 0 outside 0-2
+int parity_mark_row(ParityIndex parity);  // 12 (even) to 14 (none)
 constexpr int kBaudMarkCol = 68;
 constexpr int kParityMarkCol = 65;
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/console_model.h"
+#include "state/parity_index.h"
 #include "state/unit.h"
 
 namespace zeltra {
@@ -35,7 +36,7 @@ struct TerminalState {
   bool parity_select_open = false;
   // The entry under each list's mark while it is open (a user_br or user_ps value).
   int baud_choice = 0;
-  int parity_choice = 0;
+  ParityIndex parity_choice = ParityIndex::Even7;
   // Where typed characters and replies go in the typing window (window-relative).
   int typing_row = 1;
   int typing_col = 4;

@@ -4,17 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "state/parity_index.h"
 #include "state/unit.h"
 
 namespace zeltra {
-
-// The PC's parity choice (user_ps), as the settings file keeps it and the equipment's PS
-// code gives it.
-enum ParityIndex : uint8_t {
-  kEvenParity7 = 0,  // even parity, 7 data bits
-  kOddParity7 = 1,   // odd parity, 7 data bits
-  kNoParity8 = 2,    // no parity, 8 data bits
-};
 
 // Start-up settings ("zeltra.ini" or the setup dialogue).
 struct Config {
@@ -23,7 +16,7 @@ struct Config {
   int com_port = 0;            // 0-3 for COM1-COM4
   uint8_t user_br = 0;         // baud-rate index: 0 9600, 1 4800, 2 2400, 3 1200, 4 600, 5 300, 6 19200
   std::string baud_text;       // the rate as decimal text; at most kBaudTextMax characters
-  uint8_t user_ps = 0;         // a ParityIndex; always 2 stop bits
+  ParityIndex user_ps = ParityIndex::Even7;  // always 2 stop bits
   uint8_t display_type = 0;    // 1 LCD colour scheme
   uint8_t settings_loaded = 0;
   // What the last reading of the settings file could not use, one message a value

@@ -6,7 +6,7 @@ namespace {
 
 constexpr const char* kBaudTexts[] = {"9600", "4800", "2400", "1200", "600", "300", "19200"};
 constexpr long kBaudRates[] = {9600, 4800, 2400, 1200, 600, 300, 19200};
-constexpr const char* kParityTexts[] = {"EV", "OD", "NO"};
+constexpr const char* kParityTexts[kParityCount] = {"EV", "OD", "NO"};
 
 }  // namespace
 
@@ -16,8 +16,8 @@ const char* baud_text_of(int index) {
 
 long baud_rate_of(int index) { return index >= 0 && index <= 6 ? kBaudRates[index] : 0; }
 
-const char* parity_text_of(int index) {
-  return index >= 0 && index <= 2 ? kParityTexts[index] : nullptr;
+const char* parity_text_of(ParityIndex parity) {
+  return kParityTexts[static_cast<std::size_t>(parity_number(parity))];
 }
 
 int baud_index_of(std::string_view text) {
@@ -26,10 +26,10 @@ int baud_index_of(std::string_view text) {
   return -1;
 }
 
-int parity_index_of(std::string_view text) {
-  for (int i = 0; i <= 2; ++i)
-    if (text == kParityTexts[i]) return i;
-  return -1;
+std::optional<ParityIndex> parity_index_of(std::string_view text) {
+  for (ParityIndex parity : kParities)
+    if (text == parity_text_of(parity)) return parity;
+  return std::nullopt;
 }
 
 }  // namespace zeltra

@@ -1,5 +1,8 @@
 #pragma once
+#include <optional>
 #include <string_view>
+
+#include "state/parity_index.h"
 
 namespace zeltra {
 
@@ -15,10 +18,9 @@ long baud_rate_of(int index);
 // The index of a rate's text ("9600" 0 ... "19200" 6); -1 for any other text.
 int baud_index_of(std::string_view text);
 
-// "EV" (even parity, 7 data bits) for index 0, "OD" (odd, 7) for 1, "NO" (none, 8) for 2;
-// nullptr for any other index.
-const char* parity_text_of(int index);
-// The index of "EV", "OD" or "NO"; -1 for any other text.
-int parity_index_of(std::string_view text);
+// "EV" (even parity, 7 data bits), "OD" (odd, 7), "NO" (none, 8).
+const char* parity_text_of(ParityIndex parity);
+// The parity of "EV", "OD" or "NO"; none for any other text.
+std::optional<ParityIndex> parity_index_of(std::string_view text);
 
 }  // namespace zeltra

@@ -10,7 +10,7 @@ std::string settings_file_text(const Config& c) {
   s += "user_addr = " + std::to_string(c.user_addr) + "\n";
   s += "com_port = " + std::to_string(c.com_port) + "\n";
   s += "user_br = " + std::to_string(c.user_br) + "\n";
-  s += "user_ps = " + std::to_string(c.user_ps) + "\n";
+  s += "user_ps = " + std::to_string(parity_number(c.user_ps)) + "\n";
   s += "display_type = " + std::to_string(c.display_type) + "\n";
   return s;
 }

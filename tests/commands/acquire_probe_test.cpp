@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "state/line_texts.h"
+
 namespace zeltra {
 namespace {
 
@@ -53,20 +55,20 @@ TEST(ProbeOrder, TimeOutsAndTextsByRate) {
 TEST(ParityOfReply, HintsAndPlainReplies) {
   struct Row {
     const char* reply;
-    uint8_t user_ps;
+    ParityIndex user_ps;
     const char* text;
   };
   const Row rows[] = {
-      {">1/PS_EV\r]", 0, "EV"},                 // understood at the probe's even parity
-      {">1/DLS_A\r]", 0, "EV"},
-      {">1/PS_? ODD\r]", 1, "OD"},              // a character after the blank: odd
-      {">1/DLS_?  NONE\r]", 2, "NO"},           // a second blank: none
-      {">12/PS_?1 UNKNOWN COMMAND\r]", 0, "EV"},  // an error code was heard at even parity
-      {">1/PS_?2\r]", 0, "EV"},                 // "?" without a blank
+      {">1/PS_EV\r]", ParityIndex::Even7, "EV"},                 // understood at the probe's even parity
+      {">1/DLS_A\r]", ParityIndex::Even7, "EV"},
+      {">1/PS_? ODD\r]", ParityIndex::Odd7, "OD"},              // a character after the blank: odd
+      {">1/DLS_?  NONE\r]", ParityIndex::None8, "NO"},           // a second blank: none
+      {">12/PS_?1 UNKNOWN COMMAND\r]", ParityIndex::Even7, "EV"},  // an error code was heard at even parity
+      {">1/PS_?2\r]", ParityIndex::Even7, "EV"},                 // "?" without a blank
   };
   for (const Row& r : rows) {
     EXPECT_EQ(parity_of_reply(r.reply), r.user_ps) << r.reply;
-    EXPECT_STREQ(parity_field_text(parity_of_reply(r.reply)), r.text) << r.reply;
+    EXPECT_STREQ(parity_text_of(parity_of_reply(r.reply)), r.text) << r.reply;
   }
 }
 

@@ -235,7 +235,7 @@ TEST_P(FillCommTexts, FromTheConfiguration) {
   ScreenFixture fx(c.redundant);
   fx.p.core.config.user_addr = c.addr;
   fx.p.core.config.baud_text = c.baud;
-  fx.p.core.config.user_ps = static_cast<uint8_t>(c.parity);
+  fx.p.core.config.user_ps = parity_no(c.parity);
   fill_comm_texts(fx.p);
   for (Unit u : kUnits)
     for (int e = 0; e < 3; ++e)
@@ -249,8 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommCase{true, 253, "19200", 1,
                  {{"253", "19200", "OD"}, {"254", "19200", "OD"}, {"255", "19200", "OD"}}},
         CommCase{true, 254, "300", 2, {{"254", "300", "NO"}, {"XX ", "300", "NO"}, {"XXX", "300", "NO"}}},
-        CommCase{true, 255, "1200", 9,
-                 {{"255", "1200", "XX"}, {"XX ", "1200", "XX"}, {"XXX", "1200", "XX"}}},
+        // A parity outside the three cannot be stored any more (the settings file's rules
+        // keep the last one), so the highest address carries a parity of the list.
+        CommCase{true, 255, "1200", 2,
+                 {{"255", "1200", "NO"}, {"XX ", "1200", "NO"}, {"XXX", "1200", "NO"}}},
         // An address too long for its field keeps the initial text.
         CommCase{true, 4000, "2400", 0,
                  {{"X  ", "2400", "EV"}, {"XX ", "2400", "EV"}, {"XXX", "2400", "EV"}}},

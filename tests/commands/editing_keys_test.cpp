@@ -127,10 +127,10 @@ INSTANTIATE_TEST_SUITE_P(Table, EditKeys, ::testing::ValuesIn(kKeyCases),
 
 TEST(EditKeysRules, SteppingParityLeavesThePortsParityAlone) {
   EditFixture fx;
-  fx.p.core.config.user_ps = 0;
+  fx.p.core.config.user_ps = ParityIndex::Even7;
   fx.select(3, 0, 2, "EV");
   fx.keys({' ', 27});
-  EXPECT_EQ(fx.p.core.config.user_ps, 0);
+  EXPECT_EQ(fx.p.core.config.user_ps, ParityIndex::Even7);
   EXPECT_EQ(fx.field_text(2), "EV");
 }
 

@@ -59,7 +59,7 @@ TEST(TerminalKeys, WhatIsSentAndWhatStaysOnTheLine) {
     EXPECT_EQ(fx.line(), c.line);
     // Nothing sent from here changes the PC's settings before the equipment confirms them.
     EXPECT_EQ(fx.p.core.config.user_br, 0);
-    EXPECT_EQ(fx.p.core.config.user_ps, 0);
+    EXPECT_EQ(fx.p.core.config.user_ps, ParityIndex::Even7);
   }
 }
 

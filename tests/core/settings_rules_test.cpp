@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "support/parity_names.h"
 
 namespace zeltra {
 namespace {
@@ -19,7 +20,7 @@ TEST(SettingsFile, WrittenTextReadsBackToTheSameValues) {
   c.user_addr = 5;
   c.com_port = 1;
   c.user_br = 6;
-  c.user_ps = 1;
+  c.user_ps = ParityIndex::Odd7;
   c.display_type = 1;
   const std::string text = settings_file_text(c);
   EXPECT_EQ(text,
@@ -32,7 +33,7 @@ TEST(SettingsFile, WrittenTextReadsBackToTheSameValues) {
   EXPECT_EQ(r.com_port, 1);
   EXPECT_EQ(r.user_br, 6);
   EXPECT_EQ(r.baud_text, "19200");
-  EXPECT_EQ(r.user_ps, 1);
+  EXPECT_EQ(r.user_ps, ParityIndex::Odd7);
   EXPECT_EQ(r.display_type, 1);
 }
 
@@ -57,7 +58,7 @@ Config marked() {
   c.com_port = 2;
   c.user_br = 3;
   c.baud_text = "1200";
-  c.user_ps = 1;
+  c.user_ps = ParityIndex::Odd7;
   c.display_type = 1;
   return c;
 }
@@ -72,7 +73,7 @@ TEST_P(SettingsLine, GivesTheValueOrKeepsTheEarlierOne) {
   EXPECT_EQ(c.com_port, k.com);
   EXPECT_EQ(c.user_br, k.br);
   EXPECT_EQ(c.baud_text, k.baud);
-  EXPECT_EQ(c.user_ps, k.ps);
+  EXPECT_EQ(c.user_ps, parity_no(k.ps));
   EXPECT_EQ(c.display_type, k.display);
 }
 
@@ -116,7 +117,7 @@ TEST(SetupAnswers, EachQuestionMapsEveryInput) {
     EXPECT_EQ(com_port_answer(k.answer), k.expected) << k.answer;
   for (const AnswerCase& k :
        {AnswerCase{"", 0}, {"no", 2}, {"NONE", 2}, {"odd", 1}, {"EVEN", 0}, {"x", 0}})
-    EXPECT_EQ(parity_answer(k.answer), k.expected) << k.answer;
+    EXPECT_EQ(parity_answer(k.answer), parity_no(k.expected)) << k.answer;
   for (const AnswerCase& k : {AnswerCase{"", 0}, {"2", 1}, {"22", 1}, {"1", 0}, {" 2", 0}})
     EXPECT_EQ(display_answer(k.answer), k.expected) << k.answer;
 }

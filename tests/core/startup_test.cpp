@@ -48,7 +48,7 @@ TEST_F(Startup, WindowRunningOutWithTheFileMissingKeepsTheInitialValues) {
   EXPECT_EQ(c.redundant_flag, 0);
   EXPECT_EQ(c.user_addr, 0);
   EXPECT_EQ(c.com_port, 0);
-  EXPECT_EQ(c.user_ps, 0);
+  EXPECT_EQ(c.user_ps, ParityIndex::Even7);
   EXPECT_EQ(c.baud_text, "");
   EXPECT_EQ(screen_row(con(), 7), std::string(80, ' ')) << "no dialogue";
   EXPECT_FALSE(exists("zeltra.ini"));

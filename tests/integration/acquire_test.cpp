@@ -155,7 +155,7 @@ TEST_F(Acquire, SingleTransceiverAt3And9600IsFoundAndPolled) {
   expect_port(9600, Parity::Even, 7);
   EXPECT_EQ(p.core.config.user_br, 0);
   EXPECT_EQ(p.core.config.baud_text, "9600");
-  EXPECT_EQ(p.core.config.user_ps, 0);  // answered without "?": even, as the port
+  EXPECT_EQ(p.core.config.user_ps, ParityIndex::Even7);  // answered without "?": even, as the port
   EXPECT_EQ(read_file("zeltra.ini"), ini_text(false, 3, 0, 0));
   expect_clean_reception();
   EXPECT_TRUE(vp.console().cursor_shown());
@@ -200,7 +200,7 @@ TEST_F(Acquire, SwitchUnitAtOddParityAnd2400IsFoundWithItsTransceiverRecord) {
   expect_text(6, 71, "13", kSelect);
   EXPECT_STREQ(comm_field(p, Unit::B, 1).value, "4800 ");
   expect_port(2400, Parity::Odd, 7);
-  EXPECT_EQ(p.core.config.user_ps, 1);
+  EXPECT_EQ(p.core.config.user_ps, ParityIndex::Odd7);
   EXPECT_EQ(read_file("zeltra.ini"), ini_text(true, 7, 2, 1));
   expect_clean_reception();
 
@@ -226,7 +226,7 @@ TEST_P(ParityFollowed, ThePortFollowsTheParityTheReplySays) {
   start_on_comm_page(false, 1, 0, c.user_ps == 1 ? 2 : 1);
   equipment().transceiver(UnitId::A).port.parity = c.unit_parity;
   run_procedure(1, acquire_single_unit);
-  EXPECT_EQ(p.core.config.user_ps, c.user_ps);
+  EXPECT_EQ(p.core.config.user_ps, parity_no(c.user_ps));
   expect_text(8, 44, c.text, kDim);  // still marked "No Communication"
   expect_port(9600, c.port_parity, c.data_bits);
   EXPECT_EQ(read_file("zeltra.ini"), ini_text(false, 1, 0, c.user_ps));
@@ -374,7 +374,7 @@ TEST_F(Acquire, NothingAnsweringEndsInFailedAfterTheWholeRange) {
   expect_port(9600, Parity::Even, 7);
   EXPECT_EQ(p.core.config.user_br, 0);
   EXPECT_EQ(p.core.config.baud_text, "9600");
-  EXPECT_EQ(p.core.config.user_ps, 0);
+  EXPECT_EQ(p.core.config.user_ps, ParityIndex::Even7);
   EXPECT_EQ(read_file("zeltra.ini"), ini_text(false, 1, 2, 1));
   expect_clean_reception();
 
@@ -399,7 +399,7 @@ TEST_F(Acquire, AKeyStopsTheSearchAfterTheCurrentProbeAndRestoresThePort) {
   EXPECT_EQ(p.commands.failed_notice_unit, std::nullopt);
   expect_port(4800, Parity::Odd, 7);
   EXPECT_EQ(p.core.config.user_br, 1);
-  EXPECT_EQ(p.core.config.user_ps, 1);
+  EXPECT_EQ(p.core.config.user_ps, ParityIndex::Odd7);
   EXPECT_EQ(read_file("zeltra.ini"), ini_text(false, 1, 1, 1));
   expect_clean_reception();
   // The key is left for the keyboard dispatcher.

@@ -20,6 +20,7 @@
 #include "state/program.h"
 #include "state/waits.h"
 #include "support/temp_dir.h"
+#include "support/parity_names.h"
 #include "support/unit_names.h"
 #include "virtual/virtual_platform.h"
 

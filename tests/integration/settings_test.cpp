@@ -162,7 +162,7 @@ TEST_F(Settings, SingleParityChangeTakesThePcPortAlong) {
   EXPECT_EQ(line.parity, Parity::Odd);
   EXPECT_EQ(line.data_bits, 7);
   EXPECT_EQ(line.stop_bits, 2);
-  EXPECT_EQ(p.core.config.user_ps, 1);
+  EXPECT_EQ(p.core.config.user_ps, ParityIndex::Odd7);
   EXPECT_NE(ini().find("user_ps = 1"), std::string::npos) << ini();
   const std::size_t replies = peer().replies_sent().size();
   key(keys::kF1, 20);
@@ -261,7 +261,7 @@ TEST_F(Settings, SteppingParityThenEscKeepsTheLink) {
   key(keys::kDown, 1);
   key(keys::kDown, 1);
   type(" \x1b", 1);  // EV -> OD, abandoned
-  EXPECT_EQ(p.core.config.user_ps, 0);
+  EXPECT_EQ(p.core.config.user_ps, ParityIndex::Even7);
   const std::size_t replies = peer().replies_sent().size();
   run_for(20 * kSecond);
   EXPECT_GT(polls_answered_since(replies), 10);

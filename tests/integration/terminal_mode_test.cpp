@@ -89,7 +89,7 @@ TEST_F(TerminalMode, ParityListMovesTheLine) {
   EXPECT_EQ(terminal_frames(), (std::vector<std::string>{"1/PS_NO"}));
   EXPECT_EQ(vp.serial().line_settings().parity, Parity::None);
   EXPECT_EQ(vp.serial().line_settings().data_bits, 8);
-  EXPECT_EQ(p.core.config.user_ps, 2);
+  EXPECT_EQ(p.core.config.user_ps, ParityIndex::None8);
   EXPECT_EQ(text_at(16, 66, 1), "X");
   type("<1/lm_\r");
   run_for(2 * kSecond);
@@ -109,7 +109,7 @@ TEST_F(TerminalMode, TheCommPageShowsTheRateAndParityChosenHere) {
   type("\r");
   run_for(2 * kSecond);
   ASSERT_EQ(p.core.config.user_br, 1);
-  ASSERT_EQ(p.core.config.user_ps, 1);
+  ASSERT_EQ(p.core.config.user_ps, ParityIndex::Odd7);
   const std::size_t replies = peer().replies_sent().size();
   key(keys::kF3);
   run_until(vp.elapsed_us() + 5 * kSecond, [&] { return p.screens.current_screen == Screen::CommUtil; });
@@ -306,7 +306,7 @@ TEST_F(TerminalMode, EscClosesAListWithoutSendingOrChangingAnything) {
   EXPECT_EQ(text_at(14, 66, 1), "X");  // even, as before
   EXPECT_TRUE(terminal_frames().empty());
   EXPECT_EQ(p.core.config.user_br, 0);
-  EXPECT_EQ(p.core.config.user_ps, 0);
+  EXPECT_EQ(p.core.config.user_ps, ParityIndex::Even7);
   EXPECT_EQ(vp.serial().line_settings().baud, 9600);
   EXPECT_EQ(read_file("zeltra.ini"), ini);
   // The page keys work again at once.

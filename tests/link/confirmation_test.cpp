@@ -219,7 +219,7 @@ TEST(ConfirmPort, FollowsTheUnitThePcTalksTo) {
     EXPECT_EQ(fx.platform.serial().line_settings(), c.line) << c.name;
     EXPECT_EQ(cfg.user_addr, c.user_addr) << c.name;
     EXPECT_EQ(cfg.user_br, c.user_br) << c.name;
-    EXPECT_EQ(cfg.user_ps, c.user_ps) << c.name;
+    EXPECT_EQ(cfg.user_ps, parity_no(c.user_ps)) << c.name;
     EXPECT_EQ(cfg.baud_text, c.baud_text) << c.name;
     EXPECT_EQ(std::filesystem::exists("zeltra.ini"), c.saved) << c.name;
   }
@@ -229,7 +229,7 @@ TEST(ConfirmPort, AGarbledParityShowsTheOldValueAgain) {
   ConfirmFixture fx;
   fx.confirm(3, 0, 2, "EV", "OD", ">1/PS_ED\r]");
   EXPECT_STREQ(comm_field(fx.p, Unit::Switch, 2).value, "EV");
-  EXPECT_EQ(fx.p.core.config.user_ps, 0);
+  EXPECT_EQ(fx.p.core.config.user_ps, ParityIndex::Even7);
 }
 
 TEST(ConfirmLock, ALockedUnitRefusesWithLock) {

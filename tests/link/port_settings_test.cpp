@@ -33,11 +33,11 @@ struct PortCase {
 
 TEST_F(PortSettings, PortConfigurationAndFileFollowTogether) {
   const PortCase cases[] = {
-      {{7, 2, 1}, 2400, Parity::Odd, 7, "2400",
+      {{7, 2, ParityIndex::Odd7}, 2400, Parity::Odd, 7, "2400",
        "redundant_flag = 1\nuser_addr = 7\ncom_port = 0\nuser_br = 2\nuser_ps = 1\ndisplay_type = 0\n"},
-      {{255, 6, 2}, 19200, Parity::None, 8, "19200",
+      {{255, 6, ParityIndex::None8}, 19200, Parity::None, 8, "19200",
        "redundant_flag = 1\nuser_addr = 255\ncom_port = 0\nuser_br = 6\nuser_ps = 2\ndisplay_type = 0\n"},
-      {{3, 0, 0}, 9600, Parity::Even, 7, "9600",
+      {{3, 0, ParityIndex::Even7}, 9600, Parity::Even, 7, "9600",
        "redundant_flag = 1\nuser_addr = 3\ncom_port = 0\nuser_br = 0\nuser_ps = 0\ndisplay_type = 0\n"},
   };
   for (const PortCase& c : cases) {
@@ -53,8 +53,8 @@ TEST_F(PortSettings, PortConfigurationAndFileFollowTogether) {
 }
 
 TEST_F(PortSettings, BaudIndexOutsideTheTableKeepsTheRate) {
-  apply_port_settings(p, {4, 2, 0});
-  apply_port_settings(p, {4, 9, 1});
+  apply_port_settings(p, {4, 2, ParityIndex::Even7});
+  apply_port_settings(p, {4, 9, ParityIndex::Odd7});
   EXPECT_EQ(p.core.config.user_br, 2);
   EXPECT_EQ(p.core.config.baud_text, "2400");
   EXPECT_EQ(vp.serial().line_settings().baud, 2400);

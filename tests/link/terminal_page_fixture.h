@@ -10,6 +10,7 @@
 #include "screens/colours.h"
 #include "screens/terminal_page.h"
 #include "state/program.h"
+#include "support/parity_names.h"
 #include "support/temp_dir.h"
 #include "virtual/virtual_platform.h"
 
@@ -22,7 +23,7 @@ struct TerminalPageFixture {
     c.user_addr = 1;
     c.user_br = static_cast<uint8_t>(user_br);
     c.baud_text = std::to_string(std::array{9600, 4800, 2400, 1200, 600, 300, 19200}[user_br]);
-    c.user_ps = static_cast<uint8_t>(user_ps);
+    c.user_ps = parity_no(user_ps);
     p.core.colours = kStandardColours;
     vp.serial().open(0);
     set_line_parameters(p);

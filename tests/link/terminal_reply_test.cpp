@@ -60,7 +60,7 @@ TEST(TerminalReply, PortFollowsOnlyAConfirmationFromItsPartner) {
     EXPECT_EQ(s.data_bits, c.parity == Parity::None ? 8 : 7);
     EXPECT_EQ(s.stop_bits, 2);
     EXPECT_EQ(fx.p.core.config.user_br, c.user_br);
-    EXPECT_EQ(fx.p.core.config.user_ps, c.user_ps);
+    EXPECT_EQ(fx.p.core.config.user_ps, parity_no(c.user_ps));
     EXPECT_EQ(fx.p.core.config.baud_text, c.baud_text);
     EXPECT_EQ(std::filesystem::exists(kSettingsFile), c.saved);
     if (c.saved) {

@@ -11,6 +11,7 @@
 #include "state/field_tables.h"
 #include "state/program.h"
 #include "support/temp_dir.h"
+#include "support/parity_names.h"
 #include "support/unit_names.h"
 #include "support/test_platform.h"
 
