@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "adapters/key_translate.h"
+#include "platform/clock.h"
 #include "platform/keys.h"
 
 namespace zeltra {
@@ -52,6 +53,10 @@ std::vector<PixelRect> changed_rects(const Console& c, const CursorMark& before,
     if (now.shown && !covered(now)) out.push_back(cell_rect(now.row, now.col));
   }
   return out;
+}
+
+CursorBlink window_cursor_blink(int64_t now_us, int64_t last_key_us) {
+  return now_us - last_key_us < kBlinkIdleUs ? CursorBlink::ByProgram : CursorBlink::ByDisplay;
 }
 
 int window_scale_for(int screen_w, int screen_h) {
@@ -113,7 +118,12 @@ bool WindowPresenter::start() {
   suppress_text_ = false;
   window_w_ = window_h_ = 0;
   cursor_ = CursorMark{};
+  last_key_us_ = monotonic_us();
   return true;
+}
+
+CursorBlink WindowPresenter::cursor_blink() const {
+  return window_cursor_blink(monotonic_us(), last_key_us_);
 }
 
 void WindowPresenter::stop() {
@@ -217,6 +227,7 @@ void WindowPresenter::pump_events(std::vector<int>& out) {
         }
         break;
       case SDL_KEYDOWN:
+        last_key_us_ = monotonic_us();
         // A key that gave codes may still send its character as text; that text is not a key.
         suppress_text_ = translate_sdl_key(e.key.keysym.sym, e.key.keysym.mod, out);
         break;

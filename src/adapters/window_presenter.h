@@ -29,6 +29,12 @@ struct CursorMark {
 std::vector<PixelRect> changed_rects(const Console& console, const CursorMark& before,
                                      const CursorMark& now);
 
+// How a window's cursor blinks: by the program, twice a second, until no key has come for
+// kBlinkIdleUs; then steadily (shown, not blinking) until the next key. Desktop toolkits stop
+// the blink the same way, so that a window left alone does not wake the machine for it.
+constexpr int64_t kBlinkIdleUs = 10'000'000;
+CursorBlink window_cursor_blink(int64_t now_us, int64_t last_key_us);
+
 // The whole scale a window opens at on a screen (its usable area) of w x h pixels: the
 // largest up to WindowPresenter::kScale at which 640 x 480 fits, at least 1.
 int window_scale_for(int screen_w, int screen_h);
@@ -58,6 +64,7 @@ class WindowPresenter : public Presenter {
   void bell() override;
   void set_title(const std::string& title) override;
   const std::string& title() const { return title_; }
+  CursorBlink cursor_blink() const override;
 
  private:
   void copy_to_staging(const Console& console, const PixelRect& r);
@@ -73,6 +80,7 @@ class WindowPresenter : public Presenter {
   int window_w_ = 0, window_h_ = 0;
   int scale_ = 1, origin_x_ = 0, origin_y_ = 0;
   CursorMark cursor_;
+  int64_t last_key_us_ = 0;  // monotonic; the window's opening counts as a key
   std::string failure_;
   std::string title_ = "ZELTRA";
 };

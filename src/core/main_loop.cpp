@@ -117,11 +117,12 @@ PassResult run_pass(Program& p) {
   }
 
   clock_step(p);
-  if (c.tick_counter != c.cursor_tick) {
+  // A display that blinks the cursor itself, or a window that has stopped blinking it, is
+  // shown it steadily; a blink that has just stopped must not leave it hidden.
+  const bool steady = p.platform.cursor_blink() == CursorBlink::ByDisplay;
+  if (c.tick_counter != c.cursor_tick || (steady && !p.platform.console().cursor_shown())) {
     c.cursor_tick = c.tick_counter;
-    // A display that blinks the cursor itself is shown it steadily.
-    const bool on = p.platform.cursor_blink() == CursorBlink::ByDisplay || (c.tick_counter & 1) != 0;
-    p.platform.console().show_cursor(on);
+    p.platform.console().show_cursor(steady || (c.tick_counter & 1) != 0);
     busy = true;
   }
 
@@ -158,7 +159,13 @@ PassResult main_loop_pass(Program& p) {
 
 int64_t next_wake_us(Program& p) {
   int ticks = schedule_ticks_ahead(p);
-  if (p.platform.cursor_blink() == CursorBlink::ByProgram) ticks = std::min(ticks, 1);
+  // The program's blink wakes the loop every half-second; so does a cursor that a blink
+  // stopping in the meantime left hidden, once, for the pass that shows it.
+  const CursorBlink blink = p.platform.cursor_blink();
+  if (blink == CursorBlink::ByProgram ||
+      (blink == CursorBlink::ByDisplay && !p.platform.console().cursor_shown())) {
+    ticks = std::min(ticks, 1);
+  }
   int64_t wake = ticks == kNoScheduleTick ? INT64_MAX : half_second_boundary_us(p, ticks);
   for (const int64_t due : {fault_watch_due_us(p), edit_abandon_due_us(p), metrics_due_us(p)}) {
     if (due != INT64_MAX) wake = std::min(wake, first_boundary_after_us(p, due));

@@ -48,10 +48,11 @@ class Platform {
   // pause). A platform that cannot tell keys apart falls back to idle().
   virtual void idle_ignoring_keys(int64_t deadline_us) { idle(deadline_us); }
 
-  // How the text cursor's blink reaches the eye: not at all (headless), through the display
-  // itself (a terminal blinks its own cursor, so it is shown steadily), or through the program
-  // showing and hiding it at every half-second (the window). The main loop wakes for the
-  // blink only in the last case.
+  // How the text cursor's blink reaches the eye: not at all (headless), steadily (a terminal
+  // blinks its own cursor; a window left without a key for a while stops blinking), or
+  // through the program showing and hiding it at every half-second (a window in use). The
+  // main loop wakes for the blink only in the last case. It may change from one moment to
+  // the next: the loop asks at every pass.
   virtual CursorBlink cursor_blink() { return CursorBlink::ByProgram; }
 
   // SIGTERM, SIGHUP or SIGINT has arrived (the program then ends in the orderly way).

@@ -159,9 +159,13 @@ TEST_F(Wake, TheLoopSleepsUntilTheSlotUnlessTheBlinkIsSeen) {
   EXPECT_EQ(next_wake_us(*p), now + 5 * kHalf);
   vp.set_cursor_blink(CursorBlink::ByProgram);
   EXPECT_EQ(next_wake_us(*p), now + kHalf);
-  // A terminal blinks its cursor itself.
+  // A terminal blinks its cursor itself, and the loop shows it steadily.
   vp.set_cursor_blink(CursorBlink::ByDisplay);
+  vp.console().show_cursor(true);
   EXPECT_EQ(next_wake_us(*p), now + 5 * kHalf);
+  // A window whose blink stopped while the cursor was hidden wakes once to show it.
+  vp.console().show_cursor(false);
+  EXPECT_EQ(next_wake_us(*p), now + kHalf);
 }
 
 TEST_F(Wake, TheFaultWatchWakesTheLoopAtTheFirstTickAfterItIsDue) {

@@ -107,6 +107,44 @@ INSTANTIATE_TEST_SUITE_P(
                       Scene{"terminal_page_unit_b_silent", true, keys::kF4, true}),
     [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
 
+class CursorBlinkStops : public ProgramOnTheLine {};
+
+// A window left without a key stops blinking its cursor: from the next half-second on the
+// cursor is shown, whichever phase the blink was in, and the loop no longer wakes for it.
+TEST_F(CursorBlinkStops, TheCursorIsLeftShownAndTheLoopSleepsThroughTheTicks) {
+  vp.set_cursor_blink(CursorBlink::ByProgram);
+  start(true);
+  run_for(10 * kSecond);
+  bool was_hidden = false;
+  run_until(vp.elapsed_us() + 3 * kSecond, [&] { return was_hidden = !vp.console().cursor_shown(); });
+  ASSERT_TRUE(was_hidden) << "the program's blink hides the cursor every other half-second";
+
+  // The blink stops between the pass that hid the cursor and the loop's wait.
+  vp.set_cursor_blink(CursorBlink::ByDisplay);
+  const int64_t stopped = vp.elapsed_us();
+  idle_after_pass(p, stopped + 5 * kSecond);
+  EXPECT_LE(vp.elapsed_us() - stopped, kSecond / 2);
+  main_loop_pass(p);
+  EXPECT_TRUE(vp.console().cursor_shown()) << "left hidden";
+
+  auto waits_over_20s = [&](bool steadily_shown) {
+    int waits = 0;
+    const int64_t until = vp.elapsed_us() + 20 * kSecond;
+    while (vp.elapsed_us() < until) {
+      if (main_loop_pass(p) != PassResult::Idle) continue;
+      ++waits;
+      idle_after_pass(p, until);
+      EXPECT_TRUE(!steadily_shown || vp.console().cursor_shown());
+    }
+    return waits;
+  };
+  const int steady = waits_over_20s(true);
+  vp.set_cursor_blink(CursorBlink::ByProgram);
+  const int blinking = waits_over_20s(false);
+  // The blink's 40 half-seconds no longer wake it.
+  EXPECT_LT(steady + 30, blinking);
+}
+
 class LongSleep : public ProgramOnTheLine {};
 
 TEST_F(LongSleep, ASleepFarPastTheSlotsCatchesUpInTheSchedulesOrder) {

@@ -87,5 +87,23 @@ TEST(WindowScale, LargestWholeScaleThatFitsTheScreen) {
   }
 }
 
+// The window blinks its cursor while keys come, and shows it steadily from 10 s after the
+// last one (the window's opening counts as one).
+TEST(WindowCursorBlink, StopsTenSecondsAfterTheLastKey) {
+  constexpr int64_t key = 5'000'000;
+  struct Case {
+    int64_t now;
+    CursorBlink want;
+  } cases[] = {
+      {key, CursorBlink::ByProgram},
+      {key + kBlinkIdleUs - 1, CursorBlink::ByProgram},
+      {key + kBlinkIdleUs, CursorBlink::ByDisplay},
+      {key + 3'600'000'000, CursorBlink::ByDisplay},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(window_cursor_blink(c.now, key), c.want) << c.now - key << " us after the key";
+  }
+}
+
 }  // namespace
 }  // namespace zeltra
