@@ -20,6 +20,7 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 how="$1" zeltra="$(realpath "$2")" sim="$(realpath "$3")"
 . "$(dirname "$0")/e2e_lib.sh"
+. "$(dirname "$0")/../support/xvfb.sh"
 
 # A folder with nothing in it: whatever appears there was written by the program.
 empty="$work/empty"
@@ -163,11 +164,8 @@ INNER
   tmux -L "$sock" kill-server
   command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb"; exit 77; }
   rm -f "$work/status"
-  Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>"$work/xdisplay" 2>/dev/null &
-  xpid=$!
+  start_xvfb "$work/xdisplay"
   trap 'kill "$xpid" 2>/dev/null; wait "$xpid" 2>/dev/null; cleanup' EXIT
-  for _ in $(seq 100); do [ -s "$work/xdisplay" ] && break; sleep 0.05; done
-  display=":$(cat "$work/xdisplay")"
   tmux -L "$sock" new-session -d -s z -x 80 -y 24 "$work/small.sh env DISPLAY=$display"
   for _ in $(seq 100); do
     DISPLAY="$display" xdotool search --name ZELTRA >/dev/null 2>&1 && break

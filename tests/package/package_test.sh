@@ -13,6 +13,7 @@ src="$(realpath "$1")" build="$2"
 work="$(mktemp -d /tmp/zeltra-package-XXXXXX)"
 sock="zeltra-package-$$"
 source "$(dirname "$0")/../support/watchdog.sh"
+source "$(dirname "$0")/../support/xvfb.sh"
 cleanup() {
   stop_watchdog
   exec 3>&- 2>/dev/null || true
@@ -203,10 +204,7 @@ grep -q 'Use last values' "$run/out" && fail "the window's refusal came after th
 # With zeltra-window: the window opens under Xvfb; SIGTERM ends it in the orderly way.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   dpkg-deb -x "$window_deb" "$root"
-  Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>"$work/xdisplay" 2>/dev/null &
-  xpid=$!
-  for _ in $(seq 100); do [ -s "$work/xdisplay" ] && break; sleep 0.05; done
-  display=":$(cat "$work/xdisplay")"
+  start_xvfb "$work/xdisplay"
   (cd "$run" && exec env ZELTRA_COM1="$run/tty" ZELTRA_DISPLAY=window DISPLAY="$display" \
     "$root/usr/bin/zeltra" </dev/null >"$run/out" 2>"$run/err") &
   zpid=$!
