@@ -12,6 +12,11 @@
 //   id_polls_per_min        identification polls (ET_) per minute of the noisy hour
 //   wrong_address_s         seconds of the noisy hour in which a unit's address in use was not
 //                           its own (every poll and setting for it went elsewhere)
+// BM_NoisyStatusPageSeeds: the same with noise seeds 1..n (the arguments: garble %, drop %, n),
+// the average of each figure and the worst (status_polls_per_min_lowest, false_faults_most,
+// recovery_cycles_most), stray frames and wrong-address seconds over all n hours.
+// BM_NoisyRealFaults: real faults set and cleared during the noisy hour, how many are recorded
+// and how late (see there).
 // BM_NoisyEdits: the operator changes a setting of Unit A on the comm/util page once a minute
 // for an hour of noise, after 40 s on the status page each time (the arguments: garble %,
 // and digits changed into other digits per thousand). Counters:
@@ -20,9 +25,12 @@
 //   unknown_polls_per_hour  frames to an address that no unit has
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,65 +128,212 @@ std::unique_ptr<Program> started(VirtualPlatform& v, EquipmentLinePeer& line) {
   return p;
 }
 
+// The figures of one noisy hour and the recovery after it.
+struct NoisyHour {
+  double false_faults = 0, unknown_polls = 0, frames_sent = 0, wrong_at_end = 0, recovery = -1;
+  double status_polls = 0, id_polls = 0, wrong_address_s = 0;
+};
+
+// One hour with the line's noise from `seed` (0: the line's own default), or nothing when the
+// start-up failed.
+std::optional<NoisyHour> noisy_hour(int garble, int drop, uint32_t seed) {
+  NoisyHour h;
+  test::TempDir dir;
+  VirtualPlatform v;
+  EquipmentLinePeer line(sim::Setup::Redundant);
+  auto p = started(v, line);
+  if (!p) return std::nullopt;
+  const std::vector<std::string> clean = picture(*p);
+  const std::size_t frames_before = line.frames_received().size();
+
+  if (seed != 0) line.noise() = sim::LineNoise(seed);
+  line.noise().set_garble_percent(garble);
+  line.noise().set_drop_percent(drop);
+  int64_t wrong_us = 0;
+  run_watching(*p, v, v.elapsed_us() + 3600 * kSecond, wrong_us);
+  line.noise().set_garble_percent(0);
+  line.noise().set_drop_percent(0);
+  h.false_faults = static_cast<double>(p->screens.fault_log.records.size());
+  h.wrong_address_s = static_cast<double>(wrong_us) / kSecond;
+  const auto& frames = line.frames_received();
+  for (std::size_t i = frames_before; i < frames.size(); ++i) {
+    h.unknown_polls += !known_address(frames[i]);
+    h.status_polls += is_status_poll(frames[i]);
+    h.id_polls += is_id_poll(frames[i]);
+  }
+  h.frames_sent = static_cast<double>(frames.size() - frames_before);
+  h.wrong_at_end = differences(picture(*p), clean);
+
+  // The operator clears the marks and asks for everything again.
+  const int64_t quiet = v.elapsed_us();
+  v.key_at(quiet + kSecond, keys::kF6);
+  for (int64_t t = quiet + kSecond; t <= quiet + 600 * kSecond; t += kSecond / 2) {
+    run_until(*p, v, t);
+    if (t > quiet + kSecond && differences(picture(*p), clean) == 0) {
+      h.recovery = static_cast<double>(t - quiet) / kSecond;
+      break;
+    }
+  }
+  v.attach_peer(nullptr);
+  return h;
+}
+
+double cycles(double recovery_s) { return recovery_s < 0 ? -1 : recovery_s / kCycleSeconds; }
+
 void BM_NoisyStatusPage(benchmark::State& state) {
   const int garble = static_cast<int>(state.range(0));
   const int drop = static_cast<int>(state.range(1));
-  double false_faults = 0, unknown_polls = 0, frames_sent = 0, wrong_at_end = 0, recovery = 0;
-  double status_polls = 0, id_polls = 0, wrong_address_s = 0;
+  NoisyHour h;
   for (auto _ : state) {
-    test::TempDir dir;
-    VirtualPlatform v;
-    EquipmentLinePeer line(sim::Setup::Redundant);
-    auto p = started(v, line);
-    if (!p) {
+    const std::optional<NoisyHour> run = noisy_hour(garble, drop, 0);
+    if (!run) {
       state.SkipWithError("start-up failed");
       return;
     }
-    const std::vector<std::string> clean = picture(*p);
-    const std::size_t frames_before = line.frames_received().size();
-
-    line.noise().set_garble_percent(garble);
-    line.noise().set_drop_percent(drop);
-    int64_t wrong_us = 0;
-    run_watching(*p, v, v.elapsed_us() + 3600 * kSecond, wrong_us);
-    line.noise().set_garble_percent(0);
-    line.noise().set_drop_percent(0);
-    false_faults = static_cast<double>(p->screens.fault_log.records.size());
-    unknown_polls = status_polls = id_polls = 0;
-    wrong_address_s = static_cast<double>(wrong_us) / kSecond;
-    const auto& frames = line.frames_received();
-    for (std::size_t i = frames_before; i < frames.size(); ++i) {
-      unknown_polls += !known_address(frames[i]);
-      status_polls += is_status_poll(frames[i]);
-      id_polls += is_id_poll(frames[i]);
-    }
-    frames_sent = static_cast<double>(frames.size() - frames_before);
-    wrong_at_end = differences(picture(*p), clean);
-
-    // The operator clears the marks and asks for everything again.
-    const int64_t quiet = v.elapsed_us();
-    v.key_at(quiet + kSecond, keys::kF6);
-    recovery = -1;
-    for (int64_t t = quiet + kSecond; t <= quiet + 600 * kSecond; t += kSecond / 2) {
-      run_until(*p, v, t);
-      if (t > quiet + kSecond && differences(picture(*p), clean) == 0) {
-        recovery = static_cast<double>(t - quiet) / kSecond;
-        break;
-      }
-    }
-    v.attach_peer(nullptr);
+    h = *run;
   }
-  state.counters["false_faults_per_hour"] = false_faults;
-  state.counters["unknown_polls_per_hour"] = unknown_polls;
-  state.counters["frames_per_hour"] = frames_sent;
-  state.counters["wrong_fields_at_end"] = wrong_at_end;
-  state.counters["recovery_s"] = recovery;
-  state.counters["recovery_cycles"] = recovery < 0 ? -1 : recovery / kCycleSeconds;
-  state.counters["status_polls_per_min"] = status_polls / 60;
-  state.counters["id_polls_per_min"] = id_polls / 60;
-  state.counters["wrong_address_s"] = wrong_address_s;
+  state.counters["false_faults_per_hour"] = h.false_faults;
+  state.counters["unknown_polls_per_hour"] = h.unknown_polls;
+  state.counters["frames_per_hour"] = h.frames_sent;
+  state.counters["wrong_fields_at_end"] = h.wrong_at_end;
+  state.counters["recovery_s"] = h.recovery;
+  state.counters["recovery_cycles"] = cycles(h.recovery);
+  state.counters["status_polls_per_min"] = h.status_polls / 60;
+  state.counters["id_polls_per_min"] = h.id_polls / 60;
+  state.counters["wrong_address_s"] = h.wrong_address_s;
 }
 BENCHMARK(BM_NoisyStatusPage)->Args({0, 0})->Args({10, 0})->Args({30, 10})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One seed is one sample of the noise: the same hour with noise seeds 1..n, the average and
+// the worst of each figure.
+void BM_NoisyStatusPageSeeds(benchmark::State& state) {
+  const int garble = static_cast<int>(state.range(0));
+  const int drop = static_cast<int>(state.range(1));
+  const int seeds = static_cast<int>(state.range(2));
+  double polls = 0, polls_lowest = 0, faults = 0, faults_most = 0, rec = 0, rec_most = 0;
+  double stray = 0, wrong_address_s = 0;
+  for (auto _ : state) {
+    polls = faults = rec = rec_most = faults_most = stray = wrong_address_s = 0;
+    polls_lowest = 1e9;
+    for (int seed = 1; seed <= seeds; ++seed) {
+      const std::optional<NoisyHour> h = noisy_hour(garble, drop, static_cast<uint32_t>(seed));
+      if (!h) {
+        state.SkipWithError("start-up failed");
+        return;
+      }
+      polls += h->status_polls / 60;
+      polls_lowest = std::min(polls_lowest, h->status_polls / 60);
+      faults += h->false_faults;
+      faults_most = std::max(faults_most, h->false_faults);
+      // A run that never recovered counts as the worst.
+      const double c = h->recovery < 0 ? 1e9 : cycles(h->recovery);
+      rec += c;
+      rec_most = std::max(rec_most, c);
+      stray += h->unknown_polls;
+      wrong_address_s += h->wrong_address_s;
+    }
+  }
+  state.counters["status_polls_per_min"] = polls / seeds;
+  state.counters["status_polls_per_min_lowest"] = polls_lowest;
+  state.counters["false_faults_per_hour"] = faults / seeds;
+  state.counters["false_faults_most"] = faults_most;
+  state.counters["recovery_cycles"] = rec / seeds;
+  state.counters["recovery_cycles_most"] = rec_most;
+  state.counters["unknown_polls_all"] = stray;
+  state.counters["wrong_address_s_all"] = wrong_address_s;
+}
+BENCHMARK(BM_NoisyStatusPageSeeds)->Args({10, 0, 8})->Args({30, 10, 8})->Args({10, 0, 100})->Args({30, 10, 100})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Real faults under noise, one after the other through the noisy hour: each stands for a while
+// and is then gone for 30 s, on Unit A and Unit B in turn and on each of their items but UL and
+// DL (which the switch unit acts on).
+struct RealFaults {
+  double faults = 0, missed = 0, extra = 0;
+  double delay_s = 0, delay_most_s = 0;  // onset to the record in the list
+  double stamp_s = 0, stamp_most_s = 0;  // onset to the record's time of day
+};
+
+int seconds_of_day(int64_t us) { return 10 * 3600 + static_cast<int>(us / kSecond); }
+int seconds_of(const char* hh_mm_ss) {
+  const std::string t(hh_mm_ss);
+  return std::stoi(t.substr(0, 2)) * 3600 + std::stoi(t.substr(3, 2)) * 60 + std::stoi(t.substr(6, 2));
+}
+
+bool real_faults_hour(int garble, int drop, uint32_t seed, int stand_s, RealFaults& r) {
+  static constexpr int kItems[] = {0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+  test::TempDir dir;
+  VirtualPlatform v;
+  EquipmentLinePeer line(sim::Setup::Redundant);
+  auto p = started(v, line);
+  if (!p) return false;
+  if (seed != 0) line.noise() = sim::LineNoise(seed);
+  line.noise().set_garble_percent(garble);
+  line.noise().set_drop_percent(drop);
+  auto& records = p->screens.fault_log.records;
+  const int64_t stand = stand_s * kSecond, period = stand + 30 * kSecond;
+  for (int n = 0; n < 3600 * kSecond / period; ++n) {
+    const int64_t onset = v.elapsed_us();
+    run_until(*p, v, onset);
+    const std::size_t before = records.size();
+    auto& faults = line.equipment().transceiver(n % 2 ? sim::UnitId::B : sim::UnitId::A).faults;
+    const int item = kItems[(n / 2) % std::size(kItems)];
+    faults.set_fault(item, true);
+    int64_t seen = -1;
+    for (int64_t t = onset; t < onset + period; t += kSecond / 10) {
+      if (t == onset + stand) faults.set_fault(item, false);
+      run_until(*p, v, t);
+      if (seen < 0 && records.size() > before) seen = t - onset;
+    }
+    ++r.faults;
+    const std::size_t made = records.size() - before;
+    if (made == 0) {
+      ++r.missed;
+      continue;
+    }
+    r.extra += static_cast<double>(made - 1);
+    const double delay = static_cast<double>(seen) / kSecond;
+    r.delay_s += delay;
+    r.delay_most_s = std::max(r.delay_most_s, delay);
+    auto first = records.begin();
+    std::advance(first, static_cast<std::ptrdiff_t>(before));
+    const double stamp = seconds_of(first->time) - seconds_of_day(onset);
+    r.stamp_s += stamp;
+    r.stamp_most_s = std::max(r.stamp_most_s, stamp);
+  }
+  v.attach_peer(nullptr);
+  return true;
+}
+
+// What the fault rules cost a real fault, over noise seeds 1..n (the arguments: garble %,
+// drop %, n, seconds each fault stands). Counters: faults set, missed (no record before the
+// next fault), extra records (a second record of the fault or a record of a fault that is not
+// there), and the average and most seconds from the onset to the record in the list (delay)
+// and to the record's time stamp (stamp; the record keeps the moment of the first read).
+void BM_NoisyRealFaults(benchmark::State& state) {
+  const int garble = static_cast<int>(state.range(0));
+  const int drop = static_cast<int>(state.range(1));
+  const int seeds = static_cast<int>(state.range(2));
+  const int stand_s = static_cast<int>(state.range(3));
+  RealFaults r;
+  for (auto _ : state) {
+    r = RealFaults{};
+    for (int seed = 1; seed <= seeds; ++seed) {
+      if (!real_faults_hour(garble, drop, static_cast<uint32_t>(seed), stand_s, r)) {
+        state.SkipWithError("start-up failed");
+        return;
+      }
+    }
+  }
+  const double recorded = r.faults - r.missed;
+  state.counters["faults"] = r.faults;
+  state.counters["missed"] = r.missed;
+  state.counters["extra_records"] = r.extra;
+  state.counters["delay_s"] = recorded > 0 ? r.delay_s / recorded : 0;
+  state.counters["delay_most_s"] = r.delay_most_s;
+  state.counters["stamp_s"] = recorded > 0 ? r.stamp_s / recorded : 0;
+  state.counters["stamp_most_s"] = r.stamp_most_s;
+}
+BENCHMARK(BM_NoisyRealFaults)->Args({0, 0, 1, 30})->Args({10, 0, 8, 30})->Args({10, 0, 8, 270})->Args({30, 10, 8, 270})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Noise that changes a digit into another digit, which a reply's form cannot catch: each
 // digit the equipment sends becomes another one with the given chance (per thousand).
