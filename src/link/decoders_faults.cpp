@@ -53,15 +53,17 @@ void decode_faults(Program& p, const FaultRow (&rows)[N]) {
   const Unit unit = p.core.polled_unit;
   for (const FaultRow& row : rows) {
     if (!decode::has(v, row.position)) continue;
-    const int bits = static_cast<unsigned char>(v[row.position]);
+    const auto character = static_cast<uint8_t>(v[row.position]);
+    const int bits = character;
     const bool na = row.na_bit && (bits & row.na_bit);
-    // A flag goes into "FLT" or out of it on two replies in a row; the first one only waits.
+    // A flag goes into "FLT" or out of it on two replies in a row with the same character;
+    // the first one only waits.
     if (!na && (bits & row.fault_bit)) {
-      if (const std::optional<DateTime> first_read = fault_confirmed(p, unit, row.entry))
+      if (const std::optional<DateTime> first_read = fault_confirmed(p, unit, row.entry, character))
         report_fault(p, row.entry, *first_read);
       continue;
     }
-    if (!fault_gone_confirmed(p, unit, row.entry)) continue;
+    if (!fault_gone_confirmed(p, unit, row.entry, character)) continue;
     if (na) {
       report_na(p, row.entry);
     } else {

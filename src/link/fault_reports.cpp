@@ -21,38 +21,45 @@ bool shows_fault(Program& p, Unit unit, int entry) {
   return value_text(status_field(p, unit, entry)) == "FLT";
 }
 
-void start_waiting(Program& p, WaitingFlag& w, Unit unit) {
-  w.waiting = true;
-  w.first_read = p.platform.now();
-  p.link.fault_rereads_left[unit] = kConfirmingReads;
+// The reply reports the change that the flag may be waiting for. True when the reply before
+// reported it in the same character; otherwise the change waits for the next reply. A change
+// that waited already keeps its first read and its reads left, so a character that changes
+// from reply to reply (another item of it changing, or the line) costs a read, not a record.
+bool second_alike(Program& p, WaitingFlag& w, Unit unit, uint8_t character) {
+  if (w.waiting && w.character == character) {
+    w.waiting = false;
+    return true;
+  }
+  if (!w.waiting) {
+    w.waiting = true;
+    w.first_read = p.platform.now();
+    p.link.fault_rereads_left[unit] = kConfirmingReads;
+  }
+  w.character = character;
+  return false;
 }
 
 }  // namespace
 
-std::optional<DateTime> fault_confirmed(Program& p, Unit unit, int entry) {
+std::optional<DateTime> fault_confirmed(Program& p, Unit unit, int entry, uint8_t character) {
   if (!valid_flag(unit, entry)) return std::nullopt;
   WaitingFlag& w = waiting_flag(p, unit, entry);
   if (shows_fault(p, unit, entry)) {
     w.waiting = false;
     return p.platform.now();
   }
-  if (w.waiting) {
-    w.waiting = false;
-    return w.first_read;
-  }
-  start_waiting(p, w, unit);
+  if (second_alike(p, w, unit, character)) return w.first_read;
   return std::nullopt;
 }
 
-bool fault_gone_confirmed(Program& p, Unit unit, int entry) {
+bool fault_gone_confirmed(Program& p, Unit unit, int entry, uint8_t character) {
   if (!valid_flag(unit, entry)) return true;
   WaitingFlag& w = waiting_flag(p, unit, entry);
-  if (!shows_fault(p, unit, entry) || w.waiting) {
+  if (!shows_fault(p, unit, entry)) {
     w.waiting = false;
     return true;
   }
-  start_waiting(p, w, unit);
-  return false;
+  return second_alike(p, w, unit, character);
 }
 
 bool fault_pending(const Program& p, Unit unit) {

@@ -16,9 +16,11 @@ constexpr std::size_t kTxBufferSize = 176;
 constexpr std::size_t kReplyValueSize = 176;
 
 // A fault flag's change into "FLT" or out of it that one reply reported, waiting for the
-// next reply to agree (the flag's text says which way), and when a fault was first read.
+// next reply to agree (the flag's text says which way): the fault character that reported it,
+// and when a fault was first read.
 struct WaitingFlag {
   bool waiting = false;
+  uint8_t character = 0;
   DateTime first_read;
 };
 

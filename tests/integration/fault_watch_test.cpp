@@ -49,6 +49,13 @@ class FaultWatch : public ProgramOnTheLine {
     return std::stoi(hh_mm_ss.substr(0, 2)) * 3600 + std::stoi(hh_mm_ss.substr(3, 2)) * 60 +
            std::stoi(hh_mm_ss.substr(6, 2));
   }
+  // The redundant set-up on `line`, started and polled for 20 s.
+  void start_on(EquipmentLinePeer& line) {
+    vp.attach_peer(&line);
+    std::ofstream("zeltra.ini") << ini_text(true, 1, 0, 0);
+    ASSERT_EQ(start_up(p), 0);
+    run_for(20 * kSecond);
+  }
   // Runs `us` and returns, per unit, the longest time between two fault-status polls of it.
   PerUnit<int64_t> longest_fault_poll_gaps(int64_t us) {
     PerUnit<int64_t> last{{vp.elapsed_us(), vp.elapsed_us(), vp.elapsed_us()}}, gap{};
@@ -263,6 +270,38 @@ TEST_F(FaultWatch, OneGarbledFaultCharacterMakesNoRecord) {
   if (first + 2 != sent.end()) {
     EXPECT_EQ(*(first + 2), "<3/PACOS_");
   }
+}
+
+// The line sets RST's bit (character 0, bit 1) of Unit A's fault reply and, in the re-read at
+// once, RST's and DL's (bits 1 and 4): the same bit twice in a row, in two characters. Neither
+// flag is taken; the next replies read them clear.
+TEST_F(FaultWatch, TwoRepliesGarbledInTheSameFaultBitMakeNoRecord) {
+  int garbled = 0;
+  OneGarbledByte line(sim::Setup::Redundant, [&garbled](const std::string& reply, uint8_t& byte) {
+    if (reply != ">2/PACFS_") return false;
+    byte ^= garbled == 0 ? 1 : 5;
+    ++garbled;
+    return true;
+  });
+  start_on(line);
+  const std::size_t mark = line.frames_received().size();
+  line.armed = true;
+  run_until(vp.elapsed_us() + 30 * kSecond, [&] {
+    if (garbled == 1 && !line.armed) line.armed = true;
+  });
+  ASSERT_EQ(line.garbled, 2);
+  // The second garbled reply answered the re-read.
+  std::vector<std::string> sent(line.frames_received().begin() + static_cast<std::ptrdiff_t>(mark),
+                                line.frames_received().end());
+  const auto first = std::find(sent.begin(), sent.end(), "<2/PACFS_");
+  ASSERT_NE(first, sent.end());
+  ASSERT_NE(first + 1, sent.end());
+  EXPECT_EQ(*(first + 1), "<2/PACFS_");
+  EXPECT_TRUE(p.screens.fault_log.records.empty());
+  EXPECT_EQ(vp.bells(), 0);
+  EXPECT_EQ(text_at(29, 1, 80), std::string(80, ' '));
+  EXPECT_STREQ(status_field(p, Unit::A, 14).value, "OK ");  // "RST = "
+  EXPECT_STREQ(status_field(p, Unit::A, 16).value, "OK ");  // " DL = "
 }
 
 // A standing fault whose bit the line clears in one reply (HPA of Unit A, character 1): the

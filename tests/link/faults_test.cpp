@@ -153,17 +153,52 @@ TEST(Faults, EverySwitchRow) {
   }
 }
 
+// Switch replies one second apart from 10:00:00, by the first fault character: 'a' XVA's fault
+// (bit 1), 'b' XVB's (bit 2), 'c' clear, 'd' XVA's and XVB's, 'e' XVA's and P05's (bit 4),
+// 'f' all three; 'g' is a reply the line garbled out of its form, which is not read at all.
+struct SwitchReplies {
+  const char* name;
+  const char* replies;
+  const char* xva;                   // "XVA = " after them
+  std::vector<std::string> records;  // time and fault text of each record
+};
+
+char first_character(char reply) {
+  switch (reply) {
+    case 'a': return '\x09';
+    case 'b': return '\x0A';
+    case 'd': return '\x0B';
+    case 'e': return '\x0D';
+    case 'f': return '\x0F';
+    case 'g': return 'x';
+    default: return '\x08';
+  }
+}
+
+void check_switch_replies(const SwitchReplies& c) {
+  SCOPED_TRACE(c.name);
+  LinkFixture f;
+  int second = 0;
+  for (const char* r = c.replies; *r; ++r, ++second) {
+    f.platform.run_to(second * int64_t{1'000'000});
+    reply(f, 4, Unit::Switch, std::string(">1/PACFS_") + first_character(*r) + "\x08\x08\x08\r]");
+  }
+  EXPECT_EQ(status(f, Unit::Switch, 10), c.xva);
+  std::vector<std::string> records;
+  for (const FaultRecord& r : f.p.screens.fault_log.records)
+    records.push_back(std::string(r.time) + " " + std::string(r.fault_text).substr(0, 3));
+  EXPECT_EQ(records, c.records);
+  // Only a fault taken stands on the alarm line.
+  EXPECT_EQ(alarm_line_text(f.p).find("XVA") != std::string::npos, std::string(c.xva) == "FLT");
+  // What the file holds is what the list holds.
+  const std::string file = file_text("zeltra.flt");
+  EXPECT_EQ(static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n')), c.records.size());
+}
+
 // The line has no checksum: a flag goes into "FLT" or out of it only when two fault replies
-// in a row say so, and a record keeps the moment of the first. Switch replies for "XVA = " (character 0,
-// bit 1) and "XVB = " (bit 2), one second apart; 'g' is a reply the line garbled out of its
-// form, which is not read at all.
+// in a row say so, and a record keeps the moment of the first.
 TEST(Faults, ANewFaultIsTakenFromTwoRepliesInARow) {
-  struct Case {
-    const char* name;
-    const char* replies;  // per reply: 'a' XVA's fault, 'b' XVB's, 'c' clear, 'g' garbled
-    const char* xva;
-    std::vector<std::string> records;  // time and fault text of each record
-  } cases[] = {
+  const SwitchReplies cases[] = {
       {"one garbled fault", "ca", "OK ", {}},
       {"one garbled fault, then clear", "cac", "OK ", {}},
       {"the first reply garbled", "a", "XXX", {}},
@@ -178,26 +213,26 @@ TEST(Faults, ANewFaultIsTakenFromTwoRepliesInARow) {
       {"gone", "caacc", "OK*", {"10:00:01 XVA"}},
       {"gone and back", "caaccaa", "FLT", {"10:00:01 XVA", "10:00:05 XVA"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LinkFixture f;
-    int second = 0;
-    for (const char* r = c.replies; *r; ++r, ++second) {
-      f.platform.run_to(second * int64_t{1'000'000});
-      const char first = *r == 'a' ? '\x09' : *r == 'b' ? '\x0A' : *r == 'g' ? 'x' : '\x08';
-      reply(f, 4, Unit::Switch, std::string(">1/PACFS_") + first + "\x08\x08\x08\r]");
-    }
-    EXPECT_EQ(status(f, Unit::Switch, 10), c.xva);
-    std::vector<std::string> records;
-    for (const FaultRecord& r : f.p.screens.fault_log.records)
-      records.push_back(std::string(r.time) + " " + std::string(r.fault_text).substr(0, 3));
-    EXPECT_EQ(records, c.records);
-    // Only a fault taken stands on the alarm line.
-    EXPECT_EQ(alarm_line_text(f.p).find("XVA") != std::string::npos, std::string(c.xva) == "FLT");
-    // What the file holds is what the list holds.
-    const std::string file = file_text("zeltra.flt");
-    EXPECT_EQ(static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n')), c.records.size());
-  }
+  for (const SwitchReplies& c : cases) check_switch_replies(c);
+}
+
+// The two replies must carry the same fault character, not only the flag's bit: a character
+// the line garbled seldom comes twice the same. A change whose character changes meanwhile
+// waits for the next reply and keeps the moment of its first read.
+TEST(Faults, TheTwoRepliesCarryTheSameFaultCharacter) {
+  const SwitchReplies cases[] = {
+      {"the same character twice", "caa", "FLT", {"10:00:01 XVA"}},
+      {"the same bit in two characters", "cad", "OK ", {}},
+      {"the second character twice: both taken, XVA from its first read", "cadd", "FLT",
+       {"10:00:01 XVA", "10:00:02 XVB"}},
+      {"characters garbled differently each time", "caedf", "OK ", {}},
+      {"gone in the same character twice", "caacc", "OK*", {"10:00:01 XVA"}},
+      {"gone in two characters: still standing", "caabc", "FLT", {"10:00:01 XVA"}},
+      {"a standing fault read clear in two characters: no second record", "caabcaa", "FLT",
+       {"10:00:01 XVA"}},
+      {"gone in two characters, then in one twice", "caabcc", "OK*", {"10:00:01 XVA"}},
+  };
+  for (const SwitchReplies& c : cases) check_switch_replies(c);
 }
 
 TEST(Faults, StateMachine) {
