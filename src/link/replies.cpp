@@ -25,7 +25,9 @@ void empty_tx_buffer(Program& p) { p.link.tx_buffer[0] = '\0'; }
 bool has_its_form(Program& p) {
   const CommandInfo* command = command_info(p.link.last_command_code);
   if (command == nullptr) return true;
-  return has_reply_form(reply_text(p), command->mnemonic, reply_kind_info(command->reply).form);
+  const std::string_view frame(p.link.tx_buffer, strnlen(p.link.tx_buffer, sizeof p.link.tx_buffer));
+  return echoes_frame_address(reply_text(p), frame) &&
+         has_reply_form(reply_text(p), command->mnemonic, reply_kind_info(command->reply).form);
 }
 
 void redraw(Program& p, Redraw r) {

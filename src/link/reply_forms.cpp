@@ -63,6 +63,14 @@ bool has_reply_form(std::string_view reply, std::string_view mnemonic, const Val
   return value.check == nullptr || value.check(body);
 }
 
+bool echoes_frame_address(std::string_view reply, std::string_view frame) {
+  const std::size_t sent_end = frame.find('/');
+  if (frame.empty() || frame[0] != '<' || sent_end == std::string_view::npos) return true;
+  const std::size_t echo_end = reply.find('/');
+  if (reply.empty() || reply[0] != '>' || echo_end == std::string_view::npos) return false;
+  return reply.substr(1, echo_end - 1) == frame.substr(1, sent_end - 1);
+}
+
 namespace form {
 
 template <int N>

@@ -23,6 +23,11 @@ struct ValueForm {
 // the echo) needs only the echo and printable characters: its decoder changes nothing.
 bool has_reply_form(std::string_view reply, std::string_view mnemonic, const ValueForm& value);
 
+// True when the address `reply` echoes is the one `frame` ("<" address "/" ...) went to, as a
+// unit echoes it; also true when there is no frame to compare with. A digit of the echo that
+// the line changed makes the reply some other unit's, whatever its value says.
+bool echoes_frame_address(std::string_view reply, std::string_view frame);
+
 // Value checks.
 namespace form {
 // One line of exactly N upper-case hex digits.

@@ -8,6 +8,7 @@
 
 #include "decode_helpers.h"
 #include "link/decoders.h"
+#include "link/frames.h"
 #include "screens/alarm_line.h"
 
 namespace zeltra {
@@ -193,6 +194,24 @@ void check_switch_replies(const SwitchReplies& c) {
   // What the file holds is what the list holds.
   const std::string file = file_text("zeltra.flt");
   EXPECT_EQ(static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n')), c.records.size());
+}
+
+// A reply answers the frame's unit only when it echoes the frame's address: one whose
+// address digit the line changed is some other unit's, and its flags are not this one's.
+TEST(Faults, AReplyEchoingAnotherAddressIsNotTheFramesUnits) {
+  for (const char* echo : {">7/", ">1/"}) {
+    SCOPED_TRACE(echo);
+    LinkFixture f;
+    for (int second = 0; second < 2; ++second) {
+      f.platform.run_to(second * int64_t{1'000'000});
+      begin_frame_to(f.p, "1");
+      append_frame_text(f.p, "PACFS_\r");
+      reply(f, 4, Unit::Switch, std::string(echo) + "PACFS_\x09\x08\x08\x08\r]");
+    }
+    const bool ours = std::string(echo) == ">1/";
+    EXPECT_EQ(status(f, Unit::Switch, 10), ours ? "FLT" : "XXX");
+    EXPECT_EQ(f.p.screens.fault_log.records.size(), ours ? 1u : 0u);
+  }
 }
 
 // The line has no checksum: a flag goes into "FLT" or out of it only when two fault replies

@@ -135,6 +135,24 @@ TEST(ReplyFormCheck, ErrorRepliesNeedOnlyTheirEcho) {
   EXPECT_FALSE(has_reply_form(">2/LM_EN\r]", "BR_", any));
 }
 
+// The echo names the frame's address, digit for digit, as the unit writes it.
+TEST(ReplyFormCheck, TheEchoNamesTheFramesAddress) {
+  struct Case {
+    const char* reply;
+    const char* frame;
+    bool want;
+  } cases[] = {
+      {">2/BR_9600\r]", "<2/BR_\r", true},
+      {">12/BR_9600\r]", "<12/BR_\r", true},
+      {">8/BR_9600\r]", "<2/BR_\r", false},
+      {">22/BR_9600\r]", "<2/BR_\r", false},
+      {">1/BR_9600\r]", "<12/BR_\r", false},
+      {"BR_9600\r]", "<2/BR_\r", false},
+      {">2/BR_9600\r]", "", true},  // no frame to compare with
+  };
+  for (const Case& c : cases) EXPECT_EQ(echoes_frame_address(c.reply, c.frame), c.want) << c.reply;
+}
+
 // F6 asks for the identifications again along with the faults.
 TEST(Reread, F6AsksForTheIdentificationsAgain) {
   LinkFixture f;
